@@ -1,0 +1,4 @@
+// The entry point: everything starts in the frame's WinMain.
+int WinMain();
+
+int main() { return WinMain(); }

@@ -1,0 +1,54 @@
+// Seams between the platform's own files: the image record the readers fill,
+// the back screen, the renderer entry for text coverage, the backend switch.
+// Game code never includes this header.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "DxLib.h"
+
+// A decoded image: width x height pixels, 0xAARRGGBB, not premultiplied,
+// rows top first. Readers fill it; the graph store keys and converts it.
+struct BaseImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+};
+
+namespace platform {
+
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 480;
+
+// ---- renderer (draw.cpp, graph.cpp)
+// The back screen: 640 x 480, 0x00RRGGBB per pixel.
+uint32_t* BackScreen();
+// Makes a graph from a decoded image. keyGreen: pure (0,255,0) becomes transparent.
+int CreateGraphFromImage(const BaseImage& image, bool keyGreen);
+// Draws an 8-bit coverage mask in one colour under the current blend mode,
+// brightness and clip (text glyphs).
+void DrawCoverage(int x, int y, int width, int height, const uint8_t* coverage, int stride, uint32_t rgb);
+void ResetDrawState();   // at DxLib_Init: clip, blend, bright, mode, trans colour
+void ReleaseAllGraphs(); // InitGraph and DxLib_End
+
+// ---- image readers (image.cpp)
+// Runs the reader chain on a path through the stream layer; false when no reader takes it.
+bool LoadImageFile(const char* path, BaseImage* out);
+// Writes 0x00RRGGBB (or ARGB with alpha) pixels as PNG to a game path ("\" separators).
+bool WritePng(const char* gamePath, int width, int height, const uint32_t* pixels, bool withAlpha,
+              int compressionLevel);
+bool TransColorIsSet();
+
+// ---- paths (system.cpp)
+// Turns a game path ("Data\\x.sav") into a relative POSIX path ("Data/x.sav").
+void ToHostPath(const char* gamePath, char* out, size_t outSize);
+
+// ---- text (text.cpp)
+void ReleaseAllFonts();
+
+// ---- sound (sound.cpp)
+void StartSoundDevice(bool realDevice);
+void StopSoundDevice();
+
+}  // namespace platform
