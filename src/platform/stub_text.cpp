@@ -10,7 +10,3 @@ int ChangeFontType(int fontType) { return -1; }
 int DrawString(int x, int y, const char* gbkText, unsigned int color, unsigned int edgeColor) { return -1; }
 int DrawFormatString(int x, int y, unsigned int color, const char* gbkFormat, ...) { return -1; }
 int DrawFormatStringToHandle(int x, int y, unsigned int color, int font, const char* gbkFormat, ...) { return -1; }
-#include "platform/gbk.h"
-std::string Utf8ToGbk(std::string_view utf8) { return std::string(utf8); }
-std::string GbkToUtf8(std::string_view gbk) { return std::string(gbk); }
-bool CopyUtf8ToGbkField(char* field, std::size_t fieldSize, std::string_view utf8) { return false; }
