@@ -52,3 +52,11 @@ void StartSoundDevice(bool realDevice);
 void StopSoundDevice();
 
 }  // namespace platform
+
+namespace platform {
+
+// ---- file layer (stream.cpp): the hooks set by SetFileLayerHooks, run by DxLib_Init / DxLib_End.
+int RunFileLayerStart();
+int RunFileLayerEnd();
+
+}  // namespace platform

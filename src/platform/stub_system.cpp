@@ -41,13 +41,3 @@ int BytesDiffer(const void* a, const void* b, size_t size) { return -1; }
 int StringsDiffer(const char* a, const char* b) { return -1; }
 const char* FindByteMultiByte(const char* text, char byte) { return nullptr; }
 void UpperCaseAscii(char* text) {}
-const StreamFunctionTable* PlatformPlainStreamFunctions() { return nullptr; }
-StreamHandle StreamOpen(const char* path, int cacheFlag, int unused, int asyncFlag) { return 0; }
-int StreamClose(StreamHandle handle) { return -1; }
-int64_t StreamTell(StreamHandle handle) { return 0; }
-int StreamSeek(StreamHandle handle, int64_t offset, int origin) { return -1; }
-size_t StreamRead(void* buffer, size_t blockSize, size_t count, StreamHandle handle) { return 0; }
-int StreamEof(StreamHandle handle) { return -1; }
-int StreamIdleCheck(StreamHandle handle) { return -1; }
-void SetFileLayerHooks(int (*start)(), int (*end)()) {}
-StreamFunctionTable StreamFunctions = {};
