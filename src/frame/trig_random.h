@@ -1,0 +1,32 @@
+// Table trigonometry on 256-step angles and the game's one random-number generator.
+// Owns CosTable, SinTable, AtanTable, OctantBase and RandomState; every random draw
+// of play goes through GetRand so that a replay's seed reproduces the run.
+#pragma once
+
+#include <cstdint>
+
+// 0 right, 64 up, 128 left, 192 down; velocity = table[a] / 256 * speed.
+extern float CosTable[256];
+extern float SinTable[256];
+extern uint16_t AtanTable[513];
+extern const uint16_t OctantBase[8];
+
+void BuildTrigTables();
+int32_t DistanceSquared(float x0, float y0, float x1, float y1);
+// Clockwise on screen (0 right, 64 down): the opposite sense of the tables.
+uint8_t AngleOf(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+
+struct RandomState {
+    uint32_t mt[625];  // the last word holds a copy of mt[0] while regenerating
+    uint32_t output[624];
+    int32_t readIndex;
+    int32_t seeded;
+};
+extern RandomState Random;
+
+void SeedRandom(uint32_t seed);
+void RegenerateRandomWords();
+uint32_t NextRandomWord();
+int32_t SRand(int32_t seed);
+// 0..max inclusive; always takes exactly one word.
+int32_t GetRand(int32_t max);
