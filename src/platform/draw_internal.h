@@ -1,0 +1,53 @@
+// The renderer's private record and state: the graph store (graph.cpp), the
+// drawing state (draw.cpp), the rule-image blend state (blend.cpp) and the
+// per-pixel arithmetic the three share.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/handles.h"
+
+namespace platform {
+
+// A graph: premultiplied 0xAARRGGBB rows, top first. opaquePixels keeps the
+// image's own colours with alpha 255 for draws without transparency; it stays
+// empty when every pixel is opaque anyway.
+struct GraphRecord {
+    int width = 0;
+    int height = 0;
+    bool opaque = true;
+    std::vector<uint32_t> pixels;
+    std::vector<uint32_t> opaquePixels;
+    std::vector<uint8_t> ruleValues;  // (R + G + B) / 3 per pixel, made when first used as a rule image
+};
+
+extern HandleTable<GraphRecord, kHandleGraph> GraphTable;
+
+// The rule values of a graph, made on first use.
+const uint8_t* GraphRuleValues(GraphRecord* graph);
+
+struct DrawState {
+    int clipX1 = 0, clipY1 = 0, clipX2 = 640, clipY2 = 480;  // right and bottom exclusive
+    int blendMode = 0;
+    int blendParam = 255;
+    int brightR = 255, brightG = 255, brightB = 255;
+    int drawMode = 0;
+    // Rule-image blend: the graph (or -1), its parameter and range, the opacity table.
+    int blendGraph = -1;
+    int borderParam = 0;
+    int borderRange = 0;
+    uint8_t opacityTable[256] = {};
+};
+extern DrawState Draw;
+
+// Draws one row of premultiplied texels through the rule image (blend.cpp).
+void BlendRuleSpan(uint32_t* dst, const uint32_t* src, int count, int screenX, int screenY, const GraphRecord* rule);
+
+// Exact x / 255 rounded to nearest for 0 <= x <= 65535.
+inline uint32_t Div255(uint32_t x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+}  // namespace platform

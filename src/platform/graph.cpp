@@ -1,0 +1,108 @@
+// The graph store: graphs made from decoded images and by MakeGraph, the
+// screen capture, release, sizes, and the rule values of rule images.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/draw_internal.h"
+#include "platform/platform_internal.h"
+
+namespace platform {
+
+HandleTable<GraphRecord, kHandleGraph> GraphTable;
+
+// Larger graphs than this are refused: no image of the game comes near it, and
+// width * height stays far inside int.
+constexpr int kMaxGraphSide = 16384;
+
+int CreateGraphFromImage(const BaseImage& image, bool keyGreen) {
+    const int w = image.width, h = image.height;
+    if (w <= 0 || h <= 0 || w > kMaxGraphSide || h > kMaxGraphSide) return -1;
+    const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
+    if (image.pixels.size() < count) return -1;
+
+    GraphRecord g;
+    g.width = w;
+    g.height = h;
+    g.pixels.resize(count);
+    bool opaque = true;
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t p = image.pixels[i];
+        uint32_t a = p >> 24;
+        if (keyGreen && (p & 0xFFFFFF) == 0x00FF00) a = 0;
+        if (a != 255) opaque = false;
+        const uint32_t r = Div255(((p >> 16) & 255) * a);
+        const uint32_t gg = Div255(((p >> 8) & 255) * a);
+        const uint32_t b = Div255((p & 255) * a);
+        g.pixels[i] = (a << 24) | (r << 16) | (gg << 8) | b;
+    }
+    g.opaque = opaque;
+    if (!opaque) {
+        g.opaquePixels.resize(count);
+        for (size_t i = 0; i < count; ++i) g.opaquePixels[i] = image.pixels[i] | 0xFF000000u;
+    }
+    return GraphTable.Add(std::move(g));
+}
+
+void ReleaseAllGraphs() { GraphTable.Clear(); }
+
+const uint8_t* GraphRuleValues(GraphRecord* graph) {
+    const size_t count = static_cast<size_t>(graph->width) * static_cast<size_t>(graph->height);
+    if (graph->ruleValues.size() != count) {
+        const std::vector<uint32_t>& src = graph->opaque ? graph->pixels : graph->opaquePixels;
+        graph->ruleValues.resize(count);
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t p = src[i];
+            graph->ruleValues[i] = static_cast<uint8_t>((((p >> 16) & 255) + ((p >> 8) & 255) + (p & 255)) / 3);
+        }
+    }
+    return graph->ruleValues.data();
+}
+
+}  // namespace platform
+
+using namespace platform;
+
+// A black, opaque graph; it is never keyed.
+int MakeGraph(int width, int height) {
+    if (width <= 0 || height <= 0 || width > kMaxGraphSide || height > kMaxGraphSide) return -1;
+    GraphRecord g;
+    g.width = width;
+    g.height = height;
+    g.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0xFF000000u);
+    return GraphTable.Add(std::move(g));
+}
+
+// Copies the back screen's (x1, y1)-(x2, y2) into the graph's top-left corner.
+int GetDrawScreenGraph(int x1, int y1, int x2, int y2, int graph) {
+    GraphRecord* g = GraphTable.Get(graph);
+    if (!g) return -1;
+    const int64_t sx = std::max<int64_t>(x1, 0), sy = std::max<int64_t>(y1, 0);
+    const int64_t ex = std::min<int64_t>({x2, kScreenWidth, int64_t{x1} + g->width});
+    const int64_t ey = std::min<int64_t>({y2, kScreenHeight, int64_t{y1} + g->height});
+    // The graph's pixel (0, 0) is the screen's (x1, y1), even when x1 lies off screen.
+    const uint32_t* screen = BackScreen();
+    for (int64_t y = sy; y < ey; ++y) {
+        for (int64_t x = sx; x < ex; ++x) {
+            const size_t i = static_cast<size_t>((y - y1) * g->width + (x - x1));
+            const uint32_t p = screen[y * kScreenWidth + x] | 0xFF000000u;
+            g->pixels[i] = p;
+            if (!g->opaque) g->opaquePixels[i] = p;
+        }
+    }
+    g->ruleValues.clear();
+    return 0;
+}
+
+int DeleteGraph(int graph, int /*logOutFlag*/) { return GraphTable.Remove(graph) ? 0 : -1; }
+
+int InitGraph(int /*logOutFlag*/) {
+    ReleaseAllGraphs();
+    return 0;
+}
+
+int GetGraphSize(int graph, int* width, int* height) {
+    const GraphRecord* g = GraphTable.Get(graph);
+    if (width) *width = g ? g->width : 0;
+    if (height) *height = g ? g->height : 0;
+    return g ? 0 : -1;
+}
