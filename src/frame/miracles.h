@@ -1,0 +1,23 @@
+// Miracles: the twenty achievement flags' rules (in ProgressBlock), their names and
+// condition texts (GBK), and the banner that announces an unlock (MiracleBannerTimer,
+// MiracleBannerId).
+#pragma once
+
+#include <cstdint>
+
+constexpr int MiracleCount = 20;
+constexpr int MiracleNameField = 33;       // at most 32 bytes of GBK text and a NUL
+constexpr int MiracleConditionField = 30;  // at most 29 bytes and a NUL
+
+extern int32_t MiracleBannerTimer;
+extern int32_t MiracleBannerId;
+
+// Sets the flag, adds a point and starts the banner; the last of 0..18 brings 19 along.
+// Nothing at all during a replay playback.
+void UnlockMiracle(int id);
+void ClearMiracleBanner();
+void TickMiracleBanner();
+void DrawMiracleBanner();
+// Copy the GBK text of miracle id into dst (at least 33 bytes); other ids leave dst alone.
+void MiracleName(char* dst, int id);
+void MiracleCondition(char* dst, int id);

@@ -1,0 +1,53 @@
+// Plain-file paths and replacing saves.
+#include "frame/plain_files.h"
+
+#include <cstring>
+
+bool MakePlainPath(const char* gamePath, char* out, std::size_t outSize) {
+    if (gamePath == nullptr || out == nullptr || outSize == 0) return false;
+    std::size_t n = 0;
+    for (std::size_t i = 0; gamePath[i] != '\0'; ++i) {
+        unsigned char c = static_cast<unsigned char>(gamePath[i]);
+        if (n + 1 >= outSize) {
+            out[0] = '\0';
+            return false;
+        }
+        if (c >= 0x81 && gamePath[i + 1] != '\0') {
+            // A two-byte character: its second byte may look like "\" and is no separator.
+            if (n + 2 >= outSize) {
+                out[0] = '\0';
+                return false;
+            }
+            out[n++] = gamePath[i];
+            out[n++] = gamePath[++i];
+            continue;
+        }
+        out[n++] = c == '\\' ? '/' : static_cast<char>(c);
+    }
+    out[n] = '\0';
+    return n > 0;
+}
+
+std::FILE* OpenPlainFile(const char* gamePath, const char* mode) {
+    char path[512];
+    if (!MakePlainPath(gamePath, path, sizeof path)) return nullptr;
+    return std::fopen(path, mode);
+}
+
+bool SavePlainFile(const char* gamePath, const PlainFilePiece* pieces, int pieceCount) {
+    char path[512];
+    char temporary[520];
+    if (!MakePlainPath(gamePath, path, sizeof path)) return false;
+    std::snprintf(temporary, sizeof temporary, "%s.tmp", path);
+    std::FILE* file = std::fopen(temporary, "wb");
+    if (file == nullptr) return false;
+    bool whole = true;
+    for (int i = 0; i < pieceCount && whole; ++i)
+        if (pieces[i].size > 0 && std::fwrite(pieces[i].data, 1, pieces[i].size, file) != pieces[i].size)
+            whole = false;
+    if (std::fflush(file) != 0) whole = false;
+    if (std::fclose(file) != 0) whole = false;
+    if (whole && std::rename(temporary, path) == 0) return true;
+    std::remove(temporary);
+    return false;
+}

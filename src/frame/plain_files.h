@@ -1,0 +1,23 @@
+// Plain files beside the game (data files, replays, screenshots, maps, wallpapers):
+// the game's "\" paths made relative "/" paths, reading, and saves that replace a
+// file only once its new content is whole on disk.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+// "Data\key.inf" -> "Data/key.inf". Two-byte GBK characters are copied whole. False when the
+// path does not fit `outSize` or is empty.
+bool MakePlainPath(const char* gamePath, char* out, std::size_t outSize);
+
+// fopen on the plain form of a game path; nullptr when it cannot be opened.
+std::FILE* OpenPlainFile(const char* gamePath, const char* mode);
+
+// Writes the pieces, in order, to a temporary file in the same folder, flushes it and
+// renames it over gamePath. When anything fails the old file stays as it was and the
+// temporary is removed. Returns true when the new file is in place.
+struct PlainFilePiece {
+    const void* data;
+    std::size_t size;
+};
+bool SavePlainFile(const char* gamePath, const PlainFilePiece* pieces, int pieceCount);
