@@ -1,0 +1,63 @@
+// Loading every per-scene resource in one pass.
+#include "frame/resources.h"
+
+#include <cstdio>
+
+#include "frame/data_files.h"
+#include "frame/frame_loop.h"
+#include "frame/frame_state.h"
+#include "frame/trig_random.h"
+#include "platform/DxLib.h"
+
+int SheetHandles[SheetSlotCount][SheetFrameCount];
+int BackgroundGraph = -1;
+int BlendHandles[8];
+int BgmHandle = -1;
+int SecondBgmHandle = -1;
+int SoundEffectHandles[SoundEffectCount];
+int IllustrationGraph = -1;
+
+void LoadGameResources(int /*flag*/) {
+    SetTransColor(0, 255, 0);
+    BuildTrigTables();
+    SetGraphDataShavedMode(0);
+
+    for (auto& sheet : SheetHandles)
+        for (int& handle : sheet) DeleteGraph(handle);
+    for (int& handle : BlendHandles) DeleteGraph(handle);
+    DeleteGraph(BackgroundGraph);
+    DeleteGraph(IllustrationGraph);
+    InitSoundMem();
+
+    char intro[48];
+    char loop[48];
+    const int track = IsInGame() ? StageNumber + 1 : MusicTitle;
+    std::snprintf(intro, sizeof intro, RESOURCE_MUSIC_INTRO_PATH, track);
+    std::snprintf(loop, sizeof loop, RESOURCE_MUSIC_LOOP_PATH, track);
+    BgmHandle = LoadSoundMem2(intro, loop);
+    ChangeVolumeSoundMem(VolumeOfLevel(SettingsBlock.BgmLevel), BgmHandle);
+
+    char path[64];
+    for (int s = 0; s < SheetSlotCount && SpriteSheetTable[s].frames != -1; ++s) {
+        const SpriteSheetEntry sheet = SpriteSheetForStage(s, StageNumber);
+        if (sheet.frames <= 0) continue;
+        std::snprintf(path, sizeof path, RESOURCE_SHEET_PATH, sheet.name);
+        LoadDivGraph(path, sheet.frames, sheet.columns, sheet.rows, sheet.cellWidth, sheet.cellHeight,
+                     SheetHandles[s], 0);
+    }
+
+    std::snprintf(path, sizeof path, RESOURCE_BACKGROUND_PATH, StageNumber);
+    BackgroundGraph = LoadGraph(path, 0);
+    BlendHandles[0] = LoadBlendGraph(RuleImagePaths[0]);
+    BlendHandles[1] = LoadBlendGraph(RuleImagePaths[1]);
+
+    SetCreateSoundDataType(DX_SOUNDDATATYPE_MEMNOPRESS);
+    const int effectVolume = VolumeOfLevel(SettingsBlock.SeLevel);
+    for (int id = 0; id < SoundEffectCount; ++id) {
+        if (SoundEffectTable[id][0] == '\0') continue;
+        std::snprintf(path, sizeof path, RESOURCE_SOUND_EFFECT_PATH, SoundEffectTable[id]);
+        SoundEffectHandles[id] = LoadSoundMem(path, 3, -1);
+        ChangeVolumeSoundMem(effectVolume, SoundEffectHandles[id]);
+    }
+    SetCreateSoundDataType(DX_SOUNDDATATYPE_MEMPRESS);
+}
