@@ -141,7 +141,7 @@ void MixVoice(SoundRecord& r, Voice& v, int32_t* acc, int frames, int16_t* scrat
         if (seg.decoder) {
             got = ReadSoundDecoder(seg.decoder.get(), scratch, want);
             Accumulate(acc + 2 * done, scratch, got, r.gain);
-            ended = got < want;
+            ended = got < want || SoundDecoderFinished(seg.decoder.get());
         } else {
             const std::size_t total = seg.pcm.size() / 2;
             const std::size_t left = total > v.frame ? total - v.frame : 0;

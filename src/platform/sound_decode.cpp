@@ -433,9 +433,13 @@ int ReadSoundDecoder(SoundDecoder* d, int16_t* out, int frames) {
         for (int c = 0; c < 2; ++c) out[2 * n + c] = static_cast<int16_t>(d->a[c] + (((d->b[c] - d->a[c]) * t) >> 16));
         d->frac += d->step;
         ++n;
+        // Say so as soon as the last frame is out, so the caller need not ask again.
+        if (d->holdingLast && d->frac >= kFracOne) d->phase = 2;
     }
     return n;
 }
+
+bool SoundDecoderFinished(const SoundDecoder* d) { return d->phase == 2; }
 
 bool DecodeSoundFile(const uint8_t* data, std::size_t size, std::vector<int16_t>* out) {
     out->clear();

@@ -28,6 +28,8 @@ void CloseSoundDecoder(SoundDecoder* decoder);
 // Writes up to `frames` stereo frames (L, R) at 44,100 Hz; fewer means the end was reached.
 // Allocates nothing on the way, so the audio thread can call it.
 int ReadSoundDecoder(SoundDecoder* decoder, int16_t* out, int frames);
+// True once the last frame has been read.
+bool SoundDecoderFinished(const SoundDecoder* decoder);
 // Back to the first frame; false when the decoder cannot seek.
 bool RewindSoundDecoder(SoundDecoder* decoder);
 
