@@ -12,7 +12,7 @@
 int32_t MiracleBannerTimer;
 int32_t MiracleBannerId;
 
-static const char* const MiracleNamesUtf8[MiracleCount] = {
+const char* const MiracleNamesUtf8[MiracleCount] = {
     "区区河童当屁放了吧",
     "和人偶说话总有点恐怖呢",
     "极度自持者方可得胜乃是铁则哦",
@@ -35,7 +35,7 @@ static const char* const MiracleNamesUtf8[MiracleCount] = {
     "因你而生的Vell",
 };
 
-static const char* const MiracleConditionsUtf8[MiracleCount] = {
+const char* const MiracleConditionsUtf8[MiracleCount] = {
     "STAGE A 通关。",
     "STAGE B 通关。",
     "STAGE C 通关。",
@@ -109,30 +109,44 @@ void MiracleCondition(char* dst, int id) {
     std::memcpy(dst, MiracleConditions[id], std::strlen(MiracleConditions[id]) + 1);
 }
 
+int MiracleBannerBandHeight(int t) {
+    if (t > 270) return 24 - (t - 270) * (t - 270) * 24 / 900;
+    if (t <= 30) return 24 - (30 - t) * (30 - t) * 24 / 900;
+    return 24;
+}
+
+bool MiracleBannerText(int t, int* dx, int* alpha) {
+    if (t < 31 || t > 270) return false;
+    if (t >= 255) {
+        *dx = (t - 254) * (t - 254) * 240 / 256;
+        *alpha = (270 - t) * 255 / 16;
+    } else if (t >= 47) {
+        *dx = 0;
+        *alpha = -1;
+    } else {
+        *dx = -((t - 46) * (t - 46) * 240 / 256);
+        *alpha = (t - 30) * 255 / 16;
+    }
+    return true;
+}
+
 void DrawMiracleBanner() {
     const int t = MiracleBannerTimer;
     if (t < 1) return;
     MakeMiracleTexts();
-    int h = 24;
-    if (t > 270) h = 24 - (t - 270) * (t - 270) * 24 / 900;
-    else if (t <= 30) h = 24 - (30 - t) * (30 - t) * 24 / 900;
+    const int h = MiracleBannerBandHeight(t);
     SetDrawBlendMode(DX_BLENDMODE_ALPHA, 96);
     DrawBox(0, 0, 640, h, ColourBlack, 1);
     SetDrawBlendMode(DX_BLENDMODE_ALPHA, 160);
     DrawBox(0, h, 640, h + 2, ColourWhite, 1);
     char name[MiracleNameField] = "";
     MiracleName(name, MiracleBannerId);
-    if (t < 31 || t > 270) return;
     int dx = 0;
-    if (t >= 255) {
-        dx = (t - 254) * (t - 254) * 240 / 256;
-        SetDrawBlendMode(DX_BLENDMODE_ALPHA, (270 - t) * 255 / 16);
-    } else if (t >= 47) {
-        SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 255);
-    } else {
-        dx = -((t - 46) * (t - 46) * 240 / 256);
-        SetDrawBlendMode(DX_BLENDMODE_ALPHA, (t - 30) * 255 / 16);
-    }
+    int alpha = -1;
+    if (!MiracleBannerText(t, &dx, &alpha)) return;
+    if (alpha < 0) SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 255);
+    else SetDrawBlendMode(DX_BLENDMODE_ALPHA, alpha);
+    // The text flickers between white and pink every two frames.
     const unsigned int colour = (SceneFrame / 2) % 2 != 0 ? ColourWhite : ColourPink;
     DrawFormatString(48 + dx, 4, colour, BannerFormat, name);
 }

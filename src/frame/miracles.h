@@ -21,3 +21,11 @@ void DrawMiracleBanner();
 // Copy the GBK text of miracle id into dst (at least 33 bytes); other ids leave dst alone.
 void MiracleName(char* dst, int id);
 void MiracleCondition(char* dst, int id);
+
+// The texts as written (UTF-8); the game hands out their GBK forms.
+extern const char* const MiracleNamesUtf8[MiracleCount];
+extern const char* const MiracleConditionsUtf8[MiracleCount];
+// The banner at timer t: the band's height, and the text's x offset and alpha (-1: opaque);
+// false while no text shows.
+int MiracleBannerBandHeight(int t);
+bool MiracleBannerText(int t, int* dx, int* alpha);
