@@ -1,0 +1,113 @@
+// Start and end of the kit, the backend switch, the event pump entry and the
+// back-screen presentation (clear, flip). The SDL window itself lives in window.cpp.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/DxLib.h"
+#include "platform/platform_internal.h"
+#include "platform/system_state.h"
+
+namespace platform {
+
+SystemState System;
+
+bool UsingSdl() { return System.backend == PLATFORM_BACKEND_SDL; }
+
+}  // namespace platform
+
+using platform::System;
+
+void SetPlatformBackend(int backend) {
+    // The backend cannot change under a running kit.
+    if (System.initialized) return;
+    if (backend == PLATFORM_BACKEND_SDL || backend == PLATFORM_BACKEND_HEADLESS) System.backend = backend;
+}
+
+int GetPlatformBackend() { return System.backend; }
+
+int DxLib_Init() {
+    if (System.initialized) return 0;
+
+    // A fresh log for every run.
+    if (FILE* log = std::fopen("Log.txt", "wb")) std::fclose(log);
+
+    System.windowClosed = false;
+    platform::ClearInputState();
+    bool audioDevice = false;
+    if (platform::UsingSdl()) {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+            std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+            return -1;
+        }
+        if (!platform::OpenWindow()) {
+            SDL_Quit();
+            return -1;
+        }
+        // No sound card is no reason to refuse to start: the mixer then runs silent.
+        audioDevice = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        if (!audioDevice) std::fprintf(stderr, "SDL audio: %s\n", SDL_GetError());
+        platform::OpenFirstController();
+    }
+    System.initialized = true;
+
+    platform::ResetDrawState();
+    ClsDrawScreen();
+    if (platform::UsingSdl()) platform::PresentFrame(platform::BackScreen());
+    platform::StartSoundDevice(audioDevice);
+    platform::RunFileLayerStart();
+    return 0;
+}
+
+int DxLib_End() {
+    if (!System.initialized) return -1;
+    platform::StopSoundDevice();
+    platform::RunFileLayerEnd();
+    platform::ReleaseAllFonts();
+    platform::ReleaseAllGraphs();
+    if (platform::UsingSdl()) {
+        platform::CloseController();
+        platform::CloseWindow();
+        SDL_Quit();
+    }
+    System.initialized = false;
+    return 0;
+}
+
+int ProcessMessage() {
+    if (platform::UsingSdl()) {
+        if (!System.initialized) return -1;
+        platform::PumpEvents(true);
+    }
+    return System.windowClosed ? -1 : 0;
+}
+
+// The game makes no masks, so there is nothing to release.
+int InitMask() { return 0; }
+
+// The game keeps running when its window loses the focus: replays and pacing stay as they are.
+int DxActiveWait() { return 0; }
+
+int SetDrawScreen(int screen) { return screen == DX_SCREEN_BACK ? 0 : -1; }
+
+int ClsDrawScreen() {
+    std::memset(platform::BackScreen(), 0,
+                sizeof(uint32_t) * platform::kScreenWidth * platform::kScreenHeight);
+    return 0;
+}
+
+int ClearDrawScreen() { return ClsDrawScreen(); }
+
+int ScreenFlip() {
+    const uint32_t* back = platform::BackScreen();
+    if (platform::UsingSdl()) {
+        if (!System.initialized) return -1;
+        platform::PresentFrame(back);
+        return 0;
+    }
+    System.front.assign(back, back + platform::kScreenWidth * platform::kScreenHeight);
+    ++System.flipCount;
+    if (System.flipHook) System.flipHook(System.flipCount, System.flipHookUser);
+    return 0;
+}

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The real executable in a virtual X display: it must open its window, keep running,
+# and end with status 0 soon after SIGTERM (the window system's way of closing it).
+# Usage: window_smoke.sh <zanthira executable> <build dir>
+set -euo pipefail
+
+if [ "${1:-}" = "--inside" ]; then
+  exe="$2"
+  "$exe" >stdout.txt 2>stderr.txt &
+  pid=$!
+  sleep 3
+  if ! kill -0 "$pid" 2>/dev/null; then
+    status=0
+    wait "$pid" || status=$?
+    echo "FAIL: the game ended by itself within 3 seconds (status $status)"
+    cat stderr.txt
+    exit 1
+  fi
+  kill -TERM "$pid"
+  for _ in $(seq 1 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill -KILL "$pid"
+    echo "FAIL: the game did not end within 5 seconds of SIGTERM"
+    exit 1
+  fi
+  status=0
+  wait "$pid" || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "FAIL: the game ended with status $status"
+    cat stderr.txt
+    exit 1
+  fi
+  echo "window smoke: clean exit"
+  exit 0
+fi
+
+exe="$(realpath "$1")"
+build="$(realpath "$2")"
+script="$(realpath "${BASH_SOURCE[0]}")"
+source "$(dirname "$script")/../../scripts/common.sh"
+
+folder="$(mktemp -d /tmp/zanthira_smoke_XXXXXX)"
+trap 'rm -rf "$folder"' EXIT
+prepare_game_folder "$build" "$folder"
+cd "$folder"
+export SDL_AUDIODRIVER=dummy
+xvfb-run -a -s "-screen 0 1024x768x24" bash "$script" --inside "$exe"

@@ -1,0 +1,340 @@
+// Start and end, the event pump's close, the clock, the headless flip, the log file and
+// the kit's byte and string helpers.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/DxLib.h"
+#include "platform/gbk.h"
+#include "platform/headless.h"
+#include "platform/platform_internal.h"
+#include "platform/system_state.h"
+
+namespace {
+
+// Runs each test in its own empty folder, so "Log.txt" is the test's own.
+class SystemTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/zanthira_system_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(folder_);
+        SetPlatformBackend(PLATFORM_BACKEND_HEADLESS);
+        headless::Reset();
+    }
+    void TearDown() override {
+        DxLib_End();
+        std::filesystem::current_path(previous_);
+        std::filesystem::remove_all(folder_);
+    }
+    static std::string ReadLog() {
+        std::ifstream in("Log.txt", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::filesystem::path folder_;
+    std::filesystem::path previous_;
+};
+
+TEST_F(SystemTest, BackendIsChosenBeforeInitAndKeptWhileRunning) {
+    EXPECT_EQ(GetPlatformBackend(), PLATFORM_BACKEND_HEADLESS);
+    SetPlatformBackend(42);  // not a backend
+    EXPECT_EQ(GetPlatformBackend(), PLATFORM_BACKEND_HEADLESS);
+    ASSERT_EQ(DxLib_Init(), 0);
+    SetPlatformBackend(PLATFORM_BACKEND_SDL);
+    EXPECT_EQ(GetPlatformBackend(), PLATFORM_BACKEND_HEADLESS);
+}
+
+TEST_F(SystemTest, SettingsMadeBeforeInitSurviveIt) {
+    const std::string title = Utf8ToGbk("＊初始化中＊");
+    SetWindowIconID(117);
+    SetGraphMode(640, 480, 16, 60);
+    ChangeWindowMode(1);
+    SetMouseDispFlag(0);
+    SetWindowText(title.c_str());
+    SetWaitVSyncFlag(0);
+    ASSERT_EQ(DxLib_Init(), 0);
+    EXPECT_EQ(platform::System.title, title);
+    EXPECT_EQ(platform::System.windowed, 1);
+    EXPECT_EQ(platform::System.showCursor, 0);
+    EXPECT_EQ(platform::System.waitVSync, 0);
+    EXPECT_EQ(platform::System.iconId, 117);
+
+    // The alias sets the same title; vsync -1 means on.
+    SetMainWindowText("x");
+    EXPECT_EQ(platform::System.title, "x");
+    SetWaitVSyncFlag(-1);
+    EXPECT_EQ(platform::System.waitVSync, 1);
+}
+
+TEST_F(SystemTest, ProcessMessageEndsOnceTheWindowIsClosed) {
+    ASSERT_EQ(DxLib_Init(), 0);
+    EXPECT_EQ(ProcessMessage(), 0);
+    EXPECT_EQ(ProcessMessage(), 0);
+    headless::RequestWindowClose();
+    EXPECT_EQ(ProcessMessage(), -1);
+    EXPECT_EQ(ProcessMessage(), -1);
+    // A new start opens a new window.
+    DxLib_End();
+    ASSERT_EQ(DxLib_Init(), 0);
+    EXPECT_EQ(ProcessMessage(), 0);
+}
+
+// The real backend on SDL's off-screen drivers: the stored settings reach the window,
+// the GBK title is shown as Unicode, and a close or SIGTERM ends the message loop.
+TEST_F(SystemTest, SdlWindowTakesTheStoredSettingsAndEndsOnQuit) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SetPlatformBackend(PLATFORM_BACKEND_SDL);
+    const std::string title = Utf8ToGbk("Zanthira ～来收集奇迹获得幸福吧～ [ver1.00]");
+    SetWindowText(title.c_str());
+    ChangeWindowMode(0);
+    ASSERT_EQ(DxLib_Init(), 0) << SDL_GetError();
+    SDL_Window* window = SDL_GetWindowFromID(1);
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "Zanthira ～来收集奇迹获得幸福吧～ [ver1.00]");
+    EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    ChangeWindowMode(1);
+    EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    SetMainWindowText(Utf8ToGbk("＊初始化中＊").c_str());
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "＊初始化中＊");
+
+    EXPECT_EQ(ProcessMessage(), 0);
+    EXPECT_EQ(ScreenFlip(), 0);
+    raise(SIGTERM);  // SDL turns it into a quit request
+    EXPECT_EQ(ProcessMessage(), -1);
+    EXPECT_EQ(ProcessMessage(), -1);
+    DxLib_End();
+    EXPECT_EQ(ProcessMessage(), -1);  // no window at all
+
+    ASSERT_EQ(DxLib_Init(), 0);
+    EXPECT_EQ(ProcessMessage(), 0);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_EQ(ProcessMessage(), -1);
+    DxLib_End();
+    SetPlatformBackend(PLATFORM_BACKEND_HEADLESS);
+}
+
+TEST_F(SystemTest, VirtualClockMovesOnlyThroughWaits) {
+    headless::UseVirtualClock(1000);
+    EXPECT_EQ(GetNowCount(), 1000);
+    EXPECT_EQ(GetNowCount(), 1000);
+    WaitTimer(17);
+    EXPECT_EQ(GetNowCount(), 1017);
+    WaitTimer(0);
+    WaitTimer(-5);
+    WaitTimer(INT_MIN);
+    EXPECT_EQ(GetNowCount(), 1017);
+    headless::AdvanceClock(3);
+    EXPECT_EQ(GetNowCount(), 1020);
+    // A wait computed across a clock wrap asks for weeks: it is cut short.
+    WaitTimer(INT_MAX);
+    const int afterLongWait = GetNowCount();
+    EXPECT_GT(afterLongWait, 1020);
+    EXPECT_LE(afterLongWait, 1020 + 10000);
+}
+
+TEST_F(SystemTest, ClockWrapsAt31Bits) {
+    headless::UseVirtualClock(0x7FFFFFF0);
+    EXPECT_EQ(GetNowCount(), 0x7FFFFFF0);
+    WaitTimer(0x10);
+    EXPECT_EQ(GetNowCount(), 0);
+    WaitTimer(17);
+    EXPECT_EQ(GetNowCount(), 17);
+    headless::UseVirtualClock(-1);  // masked like any clock reading
+    EXPECT_EQ(GetNowCount(), 0x7FFFFFFF);
+}
+
+TEST_F(SystemTest, RealClockIsNonNegativeAndWaits) {
+    const int start = GetNowCount();
+    EXPECT_GE(start, 0);
+    timespec t0{}, t1{};
+    clock_gettime(CLOCK_MONOTONIC, &t0);
+    WaitTimer(-100);
+    WaitTimer(INT_MIN);
+    clock_gettime(CLOCK_MONOTONIC, &t1);
+    EXPECT_LT((t1.tv_sec - t0.tv_sec) * 1000 + (t1.tv_nsec - t0.tv_nsec) / 1000000, 50);
+    WaitTimer(20);
+    EXPECT_GE((GetNowCount() - start) & 0x7FFFFFFF, 20);
+}
+
+TEST_F(SystemTest, DateIsLocalTime) {
+    DATEDATA date{};
+    const time_t before = time(nullptr);
+    ASSERT_EQ(GetDateTime(&date), 0);
+    tm local{};
+    localtime_r(&before, &local);
+    EXPECT_EQ(date.Year, local.tm_year + 1900);
+    EXPECT_EQ(date.Mon, local.tm_mon + 1);
+    EXPECT_GE(date.Day, 1);
+    EXPECT_LE(date.Sec, 60);
+    EXPECT_EQ(GetDateTime(nullptr), -1);
+}
+
+void CountFlip(int flipCount, void* user) { *static_cast<int*>(user) = flipCount; }
+
+TEST_F(SystemTest, FlipShowsTheBackScreenAndClearLeavesTheShownFrame) {
+    ASSERT_EQ(DxLib_Init(), 0);
+    EXPECT_EQ(SetDrawScreen(DX_SCREEN_BACK), 0);
+    int seen = 0;
+    headless::SetFlipHook(CountFlip, &seen);
+    uint32_t* back = platform::BackScreen();
+    back[0] = 0x123456;
+    back[640 * 480 - 1] = 0xABCDEF;
+    EXPECT_EQ(ScreenFlip(), 0);
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(headless::FlipCount(), 1);
+    EXPECT_EQ(headless::FrontScreen()[0], 0x123456u);
+    EXPECT_EQ(headless::FrontScreen()[640 * 480 - 1], 0xABCDEFu);
+
+    ClsDrawScreen();
+    for (int i = 0; i < 640 * 480; ++i) ASSERT_EQ(back[i], 0u) << i;
+    EXPECT_EQ(headless::FrontScreen()[0], 0x123456u);
+    back[5] = 0xFFFFFF;
+    ClearDrawScreen();
+    EXPECT_EQ(back[5], 0u);
+    ScreenFlip();
+    EXPECT_EQ(seen, 2);
+    EXPECT_EQ(headless::FrontScreen()[0], 0u);
+}
+
+TEST_F(SystemTest, LogAppendsRawBytesAndStartTruncatesIt) {
+    {
+        std::ofstream old("Log.txt", std::ios::binary);
+        old << "left from the last run\n";
+    }
+    EXPECT_EQ(ErrorLogAdd("before\n"), 0);
+    EXPECT_EQ(ReadLog(), "left from the last run\nbefore\n");
+    ASSERT_EQ(DxLib_Init(), 0);
+    EXPECT_EQ(ReadLog(), "");
+    const std::string line = Utf8ToGbk("ファイルのオ—プンに失敗しました\n");
+    EXPECT_EQ(ErrorLogAdd(line.c_str()), 0);
+    EXPECT_EQ(ErrorLogAdd(line.c_str()), 0);
+    EXPECT_EQ(ReadLog(), line + line);
+    EXPECT_EQ(ErrorLogAdd(nullptr), -1);
+}
+
+TEST_F(SystemTest, FileTimeBecomesLocalDate) {
+    const char* oldTz = std::getenv("TZ");
+    const std::string savedTz = oldTz ? oldTz : "";
+    struct Case {
+        const char* tz;
+        uint64_t fileTime;
+        int y, mo, d, h, mi, s;
+    };
+    const Case cases[] = {
+        {"UTC0", 126256467060000000ull, 2001, 2, 3, 4, 5, 6},
+        {"UTC0", 126256467069999999ull, 2001, 2, 3, 4, 5, 6},  // sub-second part dropped
+        {"UTC0", 116444736000000000ull, 1970, 1, 1, 0, 0, 0},
+        {"JST-9", 126256467060000000ull, 2001, 2, 3, 13, 5, 6},
+    };
+    for (const Case& c : cases) {
+        setenv("TZ", c.tz, 1);
+        tzset();
+        int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+        ASSERT_EQ(FileTimeToLocalDate(c.fileTime, &y, &mo, &d, &h, &mi, &s), 0);
+        EXPECT_EQ(y, c.y) << c.tz << " " << c.fileTime;
+        EXPECT_EQ(mo, c.mo);
+        EXPECT_EQ(d, c.d);
+        EXPECT_EQ(h, c.h);
+        EXPECT_EQ(mi, c.mi);
+        EXPECT_EQ(s, c.s);
+    }
+    if (oldTz)
+        setenv("TZ", savedTz.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+}
+
+TEST(KitHelpers, UpperCaseSkipsTwoByteCharacters) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"resource\\bg01.dat", "RESOURCE\\BG01.DAT"},
+        {"", ""},
+        {"a\x81" "ab", "A\x81" "aB"},            // the trail byte 'a' belongs to the character
+        {"\xfe\x7a" "z", "\xfe\x7a" "Z"},
+        {"\x80" "a", "\x80" "A"},                // 0x80 is no lead byte
+        {"ab\x81", "AB\x81"},                    // a lead byte before the end stops the walk
+    };
+    for (const Case& c : cases) {
+        char buffer[32];
+        std::strcpy(buffer, c.in);
+        UpperCaseAscii(buffer);
+        EXPECT_STREQ(buffer, c.out) << c.in;
+    }
+    // Nothing after a final lead byte is touched, not even past the terminator.
+    char tail[] = {'a', '\x81', '\0', 'b', '\0'};
+    UpperCaseAscii(tail);
+    EXPECT_EQ(tail[0], 'A');
+    EXPECT_EQ(tail[3], 'b');
+}
+
+TEST(KitHelpers, FindByteDoesNotStopInsideTwoByteCharacters) {
+    // 0x5C is a valid trail byte ("\x95\x5C"): it is no separator there.
+    const char path[] = "\x95\x5C" "a\\b";
+    EXPECT_EQ(FindByteMultiByte(path, '\\'), path + 3);
+    EXPECT_EQ(FindByteMultiByte(path, 'a'), path + 2);
+    EXPECT_EQ(FindByteMultiByte(path, 'x'), nullptr);
+    EXPECT_EQ(FindByteMultiByte(path, '\0'), path + 5);
+    EXPECT_EQ(FindByteMultiByte("", '\\'), nullptr);
+    // A lead byte right before the end ends the string; the bytes after the terminator stay unread.
+    const char tail[] = {'a', '\x81', '\0', '\\', '\0'};
+    EXPECT_EQ(FindByteMultiByte(tail, '\\'), nullptr);
+    EXPECT_EQ(FindByteMultiByte(tail, 'a'), tail);
+}
+
+TEST(KitHelpers, CompareAndCopy) {
+    EXPECT_EQ(StringsDiffer("ABC", "ABC"), 0);
+    EXPECT_EQ(StringsDiffer("ABC", "ABD"), 1);
+    EXPECT_EQ(StringsDiffer("ABD", "ABC"), 1);  // 1, never a sign
+    EXPECT_EQ(StringsDiffer("AB", "ABC"), 1);
+    EXPECT_EQ(BytesDiffer("\x01\x02", "\x01\x02", 2), 0);
+    EXPECT_EQ(BytesDiffer("\x01\x02", "\x01\x01", 2), 1);
+    EXPECT_EQ(BytesDiffer("\x01", "\x02", 0), 0);
+
+    char buffer[16] = "0123456789";
+    MoveBytes(buffer + 2, buffer, 5);  // overlapping
+    EXPECT_STREQ(buffer, "0101234789");
+    CopyBytes(buffer, "ab", 2);
+    EXPECT_STREQ(buffer, "ab01234789");
+    FillBytes(buffer + 2, 'z', 3);
+    EXPECT_STREQ(buffer, "abzzz34789");
+    CopyString(buffer, "\x95\x5C" "x");
+    EXPECT_STREQ(buffer, "\x95\x5C" "x");
+}
+
+TEST(KitHelpers, AllocationsAreDistinctEvenWhenEmpty) {
+    void* a = DxAlloc(0, "", 0);
+    void* b = DxAlloc(0, "", 0);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a, b);
+    void* c = DxAlloc(1 << 20);
+    ASSERT_NE(c, nullptr);
+    std::memset(c, 0x5A, 1 << 20);
+    DxFree(a);
+    DxFree(b);
+    DxFree(c);
+    DxFree(nullptr);
+}
+
+}  // namespace
