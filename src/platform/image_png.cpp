@@ -1,0 +1,81 @@
+// PNG reader over libpng: every colour type and depth becomes 8-bit ARGB, and the
+// file's alpha (or its transparency chunk) is kept.
+#include <png.h>
+
+#include <csetjmp>
+#include <memory>
+#include <vector>
+
+#include "platform/image_readers.h"
+
+namespace platform {
+
+namespace {
+
+void PngReadFromSource(png_structp png, png_bytep data, png_size_t length) {
+    auto* src = static_cast<ImageSource*>(png_get_io_ptr(png));
+    if (!src->Read(data, length)) png_error(png, "truncated");
+}
+
+void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void PngWarning(png_structp, png_const_charp) {}
+
+}  // namespace
+
+bool ReadPngImage(ImageSource& src, BaseImage* out) {
+    uint8_t signature[8];
+    if (!src.Read(signature, sizeof signature) || png_sig_cmp(signature, 0, sizeof signature) != 0) return false;
+
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    // The buffers live on the heap behind a pointer set before setjmp, so a longjmp
+    // out of libpng leaves nothing of ours in an indeterminate state.
+    struct Buffers {
+        std::vector<uint8_t> rgba;
+        std::vector<png_bytep> rows;
+    };
+    const std::unique_ptr<Buffers> buffers = std::make_unique<Buffers>();
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        *out = BaseImage{};
+        return false;
+    }
+    png_set_read_fn(png, &src, PngReadFromSource);
+    png_set_sig_bytes(png, sizeof signature);
+    png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
+    png_read_info(png, info);
+
+    png_uint_32 width = 0, height = 0;
+    int depth = 0, colorType = 0;
+    png_get_IHDR(png, info, &width, &height, &depth, &colorType, nullptr, nullptr, nullptr);
+    if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (colorType == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+    if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+    if (depth == 16) png_set_strip_16(png);
+    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) png_error(png, "unexpected layout");
+    if (!SizeImage(out, width, height)) png_error(png, "size");
+
+    std::vector<uint8_t>& rgba = buffers->rgba;
+    rgba.resize(static_cast<size_t>(width) * height * 4);
+    buffers->rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y) buffers->rows[y] = rgba.data() + static_cast<size_t>(y) * width * 4;
+    png_read_image(png, buffers->rows.data());
+    png_destroy_read_struct(&png, &info, nullptr);
+
+    for (size_t i = 0; i < out->pixels.size(); ++i) {
+        const uint8_t* p = &rgba[i * 4];
+        out->pixels[i] = Argb(p[3], p[0], p[1], p[2]);
+    }
+    return true;
+}
+
+}  // namespace platform
