@@ -5,16 +5,19 @@
 #include <unistd.h>
 #include <vorbis/vorbisenc.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/DxLib.h"
 #include "platform/headless.h"
+#include "platform/platform_internal.h"
 
 namespace {
 
@@ -549,6 +552,38 @@ TEST_F(SoundTest, ReleasedAndForeignHandlesDoNothing) {
     EXPECT_EQ(StopMusic(), 0);
     EXPECT_EQ(StopSoundFile(), 0);
     EXPECT_EQ(CheckSoundMem(live), 1);
+}
+
+// ---------------------------------------------------------------- the device
+
+TEST_F(SoundTest, DeviceThreadPlaysSoundsThroughWhileTheGameCalls) {
+    // SDL's dummy driver runs the callback on its own thread in real time, like a sound card.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    platform::StartSoundDevice(true);
+    const int effect = LoadSoundMem(Put("blip.wav", MakeWave(1, 22050, 16, Samples(2205, 9000))).c_str());
+    const int music = LoadSoundMem2(Put("05a.bgm", MakeOgg(2, 44100, 4410, 300.0)).c_str(),
+                                    Put("05b.bgm", MakeOgg(1, 22050, 2205, 600.0)).c_str());
+    ASSERT_GT(effect, 0);
+    ASSERT_GT(music, 0);
+    PlaySoundMem(music, DX_PLAYTYPE_BACK, 1);
+    PlaySoundMem(effect, DX_PLAYTYPE_BACK, 1);
+    const auto start = std::chrono::steady_clock::now();
+    int calls = 0;
+    // The 0.1 s effect ends on its own while the game thread keeps poking the music.
+    while (CheckSoundMem(effect) == 1 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+        ChangeVolumeSoundMem(100 + calls % 150, music);
+        if (calls % 50 == 0) {
+            StopSoundMem(music);
+            PlaySoundMem(music, DX_PLAYTYPE_BACK, 0);
+        }
+        ++calls;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(CheckSoundMem(effect), 0);
+    EXPECT_EQ(CheckSoundMem(music), 1);  // the pair loops for ever
+    platform::StopSoundDevice();
+    EXPECT_EQ(CheckSoundMem(music), -1);  // closing the device releases the sounds
+    unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace
