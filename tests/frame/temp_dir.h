@@ -37,9 +37,11 @@ protected:
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     static bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+    // Files made by the test, apart from the kit's own log.
     static int FileCount() {
         int n = 0;
-        for (auto& e : std::filesystem::recursive_directory_iterator(".")) n += e.is_regular_file();
+        for (auto& e : std::filesystem::recursive_directory_iterator("."))
+            n += e.is_regular_file() && e.path().filename() != "Log.txt";
         return n;
     }
 
