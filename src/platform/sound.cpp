@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -224,7 +225,11 @@ void StartSoundDevice(bool realDevice) {
     want.callback = AudioCallback;
     SDL_AudioSpec have;
     AudioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (AudioDevice != 0) SDL_PauseAudioDevice(AudioDevice, 0);
+    if (AudioDevice == 0) {
+        std::fprintf(stderr, "SDL audio device: %s\n", SDL_GetError());
+        return;
+    }
+    SDL_PauseAudioDevice(AudioDevice, 0);
 }
 
 void StopSoundDevice() {
