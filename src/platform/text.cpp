@@ -175,11 +175,12 @@ void DilateCoverage(Glyph* glyph) {
 void RenderGlyph(const Font& font, uint32_t codePoint, Glyph* glyph) {
     if (!SetFaceSize(font.size)) return;
     const bool smooth = IsSmooth(font.type);
-    const FT_Int32 flags = FT_LOAD_DEFAULT | (smooth ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO);
+    // Light hinting keeps the thin strokes of small CJK glyphs on whole pixels.
+    const FT_Int32 flags = FT_LOAD_DEFAULT | (smooth ? FT_LOAD_TARGET_LIGHT : FT_LOAD_TARGET_MONO);
     if (FT_Load_Char(Face.face, codePoint, flags) != 0) return;
     FT_GlyphSlot slot = Face.face->glyph;
     glyph->advance = static_cast<int>((slot->advance.x + 32) >> 6);
-    if (FT_Render_Glyph(slot, smooth ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0) return;
+    if (FT_Render_Glyph(slot, smooth ? FT_RENDER_MODE_LIGHT : FT_RENDER_MODE_MONO) != 0) return;
     glyph->left = slot->bitmap_left;
     glyph->top = slot->bitmap_top;
     CopyBitmap(slot->bitmap, glyph);
@@ -398,9 +399,6 @@ int DrawFormatStringToHandle(int x, int y, unsigned int color, int font, const c
 }
 
 namespace platform {
-
-// Until the renderer's coverage blit is in, text draws nothing.
-__attribute__((weak)) void DrawCoverage(int, int, int, int, const uint8_t*, int, uint32_t) {}
 
 void ReleaseAllFonts() {
     Fonts.Clear();  // slots keep their generations, so old handles stay dead
