@@ -47,4 +47,7 @@ trap 'rm -rf "$folder"' EXIT
 prepare_game_folder "$build" "$folder"
 cd "$folder"
 export SDL_AUDIODRIVER=dummy
+# In sanitizer builds: the display and bus libraries SDL loads and unloads at run time keep
+# a few blocks the leak checker cannot even attribute; our own leaks show in the unit tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 xvfb-run -a -s "-screen 0 1024x768x24" bash "$script" --inside "$exe"
