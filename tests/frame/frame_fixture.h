@@ -44,6 +44,7 @@ protected:
         int32_t mode = ReplayMode;
         if (mode == ReplayPlayback || mode == ReplayRecording) EndReplay(&ReplayMode);
         ReplayMode = ReplayNone;
+        ReplaySlot = 1;
         std::memset(HoldAttack, 0, sizeof HoldAttack);
     }
     void TearDown() override {
