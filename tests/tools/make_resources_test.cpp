@@ -1,0 +1,212 @@
+// The stand-in resource builder: every file the game loads is written, at the size the
+// game cuts it to, in the format it is read as, and two runs give the same bytes.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#include <vorbis/vorbisfile.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "frame/resource_table.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<uint8_t> ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+uint32_t Be32(const std::vector<uint8_t>& b, size_t at) {
+    return (uint32_t{b[at]} << 24) | (uint32_t{b[at + 1]} << 16) | (uint32_t{b[at + 2]} << 8) | b[at + 3];
+}
+
+uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
+    return uint32_t{b[at]} | (uint32_t{b[at + 1]} << 8) | (uint32_t{b[at + 2]} << 16) | (uint32_t{b[at + 3]} << 24);
+}
+
+// "Resource\SE\hit.wav" under the game folder.
+fs::path GamePath(const fs::path& game, const std::string& name) {
+    std::string path = name;
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    return game / path;
+}
+
+std::string Format(const char* format, int n) {
+    char buffer[128];
+    std::snprintf(buffer, sizeof buffer, format, n);
+    return buffer;
+}
+
+std::string FormatName(const char* format, const char* name) {
+    char buffer[128];
+    std::snprintf(buffer, sizeof buffer, format, name);
+    return buffer;
+}
+
+class MakeResources : public ::testing::Test {
+  protected:
+    static fs::path first, second;
+    static int firstStatus, secondStatus;
+
+    static int Run(const fs::path& folder) {
+        std::string command = std::string("'") + MAKE_RESOURCES_PATH + "' '" + folder.string() + "'";
+        return std::system(command.c_str());
+    }
+
+    // Every test process of this file shares one pair of runs per build of the builder:
+    // the first to take the lock makes them, the others read the recorded results.
+    static void SetUpTestSuite() {
+        fs::path tool = MAKE_RESOURCES_PATH;
+        fs::path root = fs::path(ZANTHIRA_BINARY_DIR) / "tools_resources";
+        fs::create_directories(root);
+        std::string stamp = std::to_string(fs::last_write_time(tool).time_since_epoch().count()) + "_" +
+                            std::to_string(fs::file_size(tool));
+        int lock = open((root / "lock").c_str(), O_CREAT | O_RDWR, 0644);
+        ASSERT_GE(lock, 0);
+        flock(lock, LOCK_EX);
+        fs::path dir = root / stamp;
+        first = dir / "a";
+        second = dir / "b";
+        if (!fs::exists(dir / "done")) {
+            for (const auto& entry : fs::directory_iterator(root))
+                if (entry.path().filename() != "lock") fs::remove_all(entry.path());
+            fs::create_directories(first);
+            fs::create_directories(second);
+            int a = Run(first), b = Run(second);
+            std::ofstream(dir / "done") << a << ' ' << b << '\n';
+        }
+        std::ifstream(dir / "done") >> firstStatus >> secondStatus;
+        flock(lock, LOCK_UN);
+        close(lock);
+    }
+
+    // Width and height from a PNG's header; false when the file is no PNG.
+    static bool PngSize(const fs::path& path, uint32_t& width, uint32_t& height) {
+        std::vector<uint8_t> b = ReadFile(path);
+        static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        if (b.size() < 24 || !std::equal(signature, signature + 8, b.begin())) return false;
+        if (std::string(b.begin() + 12, b.begin() + 16) != "IHDR") return false;
+        width = Be32(b, 16);
+        height = Be32(b, 20);
+        return true;
+    }
+
+    static void ExpectPicture(const std::string& name, uint32_t w, uint32_t h) {
+        uint32_t width = 0, height = 0;
+        ASSERT_TRUE(PngSize(GamePath(first, name), width, height)) << name;
+        EXPECT_EQ(width, w) << name;
+        EXPECT_EQ(height, h) << name;
+    }
+};
+
+fs::path MakeResources::first, MakeResources::second;
+int MakeResources::firstStatus = -1, MakeResources::secondStatus = -1;
+
+TEST_F(MakeResources, BothRunsSucceedAndWriteTheSameBytes) {
+    ASSERT_EQ(firstStatus, 0);
+    ASSERT_EQ(secondStatus, 0);
+    std::map<std::string, std::vector<uint8_t>> files;
+    for (const auto& entry : fs::recursive_directory_iterator(first))
+        if (entry.is_regular_file()) files[fs::relative(entry.path(), first).string()] = ReadFile(entry.path());
+    size_t seen = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(second)) {
+        if (!entry.is_regular_file()) continue;
+        std::string name = fs::relative(entry.path(), second).string();
+        auto it = files.find(name);
+        ASSERT_NE(it, files.end()) << name << " only in the second run";
+        EXPECT_TRUE(it->second == ReadFile(entry.path())) << name << " differs between runs";
+        ++seen;
+    }
+    EXPECT_EQ(seen, files.size());
+    EXPECT_GT(seen, 200u);
+}
+
+TEST_F(MakeResources, EverySheetFileHasTheTableGridSize) {
+    for (int i = 0; i < SpriteSheetFileCount; ++i) {
+        SpriteSheetEntry e = SpriteSheetFile(i);
+        ExpectPicture(FormatName(RESOURCE_SHEET_PATH, e.name), static_cast<uint32_t>(e.columns * e.cellWidth),
+                      static_cast<uint32_t>(e.rows * e.cellHeight));
+    }
+    // Every stage's enemy sheet, as the loader names and cuts it; stage D's cells are larger.
+    for (int stage = 0; stage < StageCount; ++stage) {
+        SpriteSheetEntry e = SpriteSheetForStage(StageEnemySheetSlot, stage);
+        uint32_t cell = stage == StageEnemyLargeStage ? 160u : 96u;
+        ExpectPicture(FormatName(RESOURCE_SHEET_PATH, e.name), 5 * cell, 4 * cell);
+    }
+}
+
+TEST_F(MakeResources, OtherPicturesHaveTheirSizes) {
+    ExpectPicture(GlyphSheet.path, 26 * 20, 3 * 32);
+    ExpectPicture(SmallDigitSheet.path, 10 * 10, 13);
+    ExpectPicture(RuleImagePaths[0], 640, 480);
+    ExpectPicture(RuleImagePaths[1], 640, 480);
+    for (int stage = 0; stage < BackgroundCount; ++stage) {
+        uint32_t w = 0, h = 0;
+        ASSERT_TRUE(PngSize(GamePath(first, Format(RESOURCE_BACKGROUND_PATH, stage)), w, h)) << stage;
+        // The background scrolls by parallax, so it is at least the screen's size.
+        EXPECT_GE(w, 640u);
+        EXPECT_GE(h, 480u);
+    }
+    for (int i = 0; i < 10; ++i) {
+        ExpectPicture(Format("Resource\\w%02d.dat", i), 640, 480);
+        ExpectPicture(Format("Resource\\Wall\\w%02d_1600_1200.dat", i + 1), 1600, 1200);
+        ExpectPicture(Format("Resource\\Wall\\w%02d_1280_960.dat", i + 1), 1280, 960);
+        ExpectPicture(Format("Resource\\Wall\\w%02d_1024_768.dat", i + 1), 1024, 768);
+    }
+}
+
+TEST_F(MakeResources, EffectsAreMonoPcmWaves) {
+    for (int id = 0; id < SoundEffectCount; ++id) {
+        std::string name = SoundEffectTable[id];
+        std::vector<uint8_t> b = ReadFile(GamePath(first, FormatName(RESOURCE_SOUND_EFFECT_PATH, name.c_str())));
+        ASSERT_GE(b.size(), 44u) << name;
+        EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF") << name;
+        EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 12), "WAVE") << name;
+        EXPECT_EQ(Le32(b, 4), b.size() - 8) << name;
+        EXPECT_EQ(b[20] | (b[21] << 8), 1) << name;   // PCM
+        EXPECT_EQ(b[34] | (b[35] << 8), 16) << name;  // 16-bit
+        EXPECT_EQ(Le32(b, 40), b.size() - 44) << name;
+        EXPECT_GT(b.size(), 44u + 1000u) << name << " is nearly empty";
+    }
+}
+
+// Decoded length of an Ogg Vorbis file in samples, or -1.
+long OggSamples(const fs::path& path) {
+    OggVorbis_File vf;
+    if (ov_fopen(path.c_str(), &vf) != 0) return -1;
+    long samples = static_cast<long>(ov_pcm_total(&vf, -1));
+    vorbis_info* info = ov_info(&vf, -1);
+    if (!info || info->channels < 1) samples = -1;
+    ov_clear(&vf);
+    return samples;
+}
+
+TEST_F(MakeResources, MusicIsOggVorbisWithDistinctIntroAndLoop) {
+    auto check = [&](const std::string& name) {
+        std::vector<uint8_t> b = ReadFile(GamePath(first, name));
+        ASSERT_GE(b.size(), 4u) << name;
+        EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "OggS") << name;
+        EXPECT_GT(OggSamples(GamePath(first, name)), 22050 / 2) << name << " decodes to under half a second";
+    };
+    for (int track = MusicPairFirst; track <= MusicPairLast; ++track) {
+        std::string intro = Format(RESOURCE_MUSIC_INTRO_PATH, track), loop = Format(RESOURCE_MUSIC_LOOP_PATH, track);
+        check(intro);
+        check(loop);
+        EXPECT_FALSE(ReadFile(GamePath(first, intro)) == ReadFile(GamePath(first, loop))) << track;
+    }
+    for (int track = MusicSingleFirst; track <= MusicSingleLast; ++track) check(Format(RESOURCE_MUSIC_SINGLE_PATH, track));
+}
+
+}  // namespace
