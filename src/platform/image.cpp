@@ -2,6 +2,7 @@
 // and the loads that turn images into graphs (whole, cut into cells, rule images).
 #include <algorithm>
 #include <cstdint>
+#include <new>
 
 #include "platform/image_readers.h"
 
@@ -51,7 +52,13 @@ bool LoadImageFile(const char* path, BaseImage* out) {
         src.bufferPos = src.bufferLen = 0;
         src.position = 0;
         if (StreamSeek(handle, 0, 0) != 0) break;
-        if (reader(src, out)) {
+        bool taken = false;
+        try {
+            taken = reader(src, out);
+        } catch (const std::bad_alloc&) {
+            taken = false;  // out of memory for this file: the next reader may still take it
+        }
+        if (taken) {
             loaded = true;
             break;
         }

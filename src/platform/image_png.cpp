@@ -2,11 +2,14 @@
 // file's alpha (or its transparency chunk) is kept.
 #include <png.h>
 
+#include <bit>
 #include <csetjmp>
 #include <memory>
 #include <vector>
 
 #include "platform/image_readers.h"
+
+static_assert(std::endian::native == std::endian::little, "pixels are decoded as little-endian words");
 
 namespace platform {
 
@@ -33,13 +36,9 @@ bool ReadPngImage(ImageSource& src, BaseImage* out) {
         png_destroy_read_struct(&png, nullptr, nullptr);
         return false;
     }
-    // The buffers live on the heap behind a pointer set before setjmp, so a longjmp
+    // The row table lives on the heap behind a pointer set before setjmp, so a longjmp
     // out of libpng leaves nothing of ours in an indeterminate state.
-    struct Buffers {
-        std::vector<uint8_t> rgba;
-        std::vector<png_bytep> rows;
-    };
-    const std::unique_ptr<Buffers> buffers = std::make_unique<Buffers>();
+    const std::unique_ptr<std::vector<png_bytep>> rows = std::make_unique<std::vector<png_bytep>>();
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
         *out = BaseImage{};
@@ -59,22 +58,18 @@ bool ReadPngImage(ImageSource& src, BaseImage* out) {
     if (depth == 16) png_set_strip_16(png);
     if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
     png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_bgr(png);  // B, G, R, A bytes: one little-endian 0xAARRGGBB word per pixel
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) png_error(png, "unexpected layout");
     if (!SizeImage(out, width, height)) png_error(png, "size");
 
-    std::vector<uint8_t>& rgba = buffers->rgba;
-    rgba.resize(static_cast<size_t>(width) * height * 4);
-    buffers->rows.resize(height);
-    for (png_uint_32 y = 0; y < height; ++y) buffers->rows[y] = rgba.data() + static_cast<size_t>(y) * width * 4;
-    png_read_image(png, buffers->rows.data());
+    // Rows are decoded straight into the image.
+    rows->resize(height);
+    for (png_uint_32 y = 0; y < height; ++y)
+        (*rows)[y] = reinterpret_cast<png_bytep>(out->pixels.data() + static_cast<size_t>(y) * width);
+    png_read_image(png, rows->data());
     png_destroy_read_struct(&png, &info, nullptr);
-
-    for (size_t i = 0; i < out->pixels.size(); ++i) {
-        const uint8_t* p = &rgba[i * 4];
-        out->pixels[i] = Argb(p[3], p[0], p[1], p[2]);
-    }
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "platform/DxLib.h"
 #include "platform/platform_internal.h"
@@ -112,7 +113,11 @@ inline bool SizeImage(BaseImage* image, uint32_t width, uint32_t height) {
     if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide) return false;
     image->width = static_cast<int>(width);
     image->height = static_cast<int>(height);
-    image->pixels.assign(static_cast<size_t>(width) * height, 0xFF000000u);
+    try {
+        image->pixels.assign(static_cast<size_t>(width) * height, 0xFF000000u);
+    } catch (const std::bad_alloc&) {
+        return false;  // a picture too large for memory is refused, not fatal
+    }
     return true;
 }
 

@@ -241,7 +241,7 @@ Bytes ReadWholeFile(const char* path) {
 void WriteFile(const char* path, const Bytes& b) {
     FILE* f = std::fopen(path, "wb");
     ASSERT_NE(f, nullptr) << path;
-    std::fwrite(b.data(), 1, b.size(), f);
+    if (!b.empty()) std::fwrite(b.data(), 1, b.size(), f);
     std::fclose(f);
 }
 
