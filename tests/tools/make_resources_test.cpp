@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "frame/resource_table.h"
+#include "platform/DxLib.h"
 
 namespace fs = std::filesystem;
 
@@ -207,6 +208,23 @@ TEST_F(MakeResources, MusicIsOggVorbisWithDistinctIntroAndLoop) {
         EXPECT_FALSE(ReadFile(GamePath(first, intro)) == ReadFile(GamePath(first, loop))) << track;
     }
     for (int track = MusicSingleFirst; track <= MusicSingleLast; ++track) check(Format(RESOURCE_MUSIC_SINGLE_PATH, track));
+}
+
+// The kit's own image reader takes every sheet under the name the loader uses.
+TEST_F(MakeResources, TheKitReadsEverySheet) {
+    fs::path back = fs::current_path();
+    fs::current_path(first);
+    for (int i = 0; i < SpriteSheetFileCount; ++i) {
+        SpriteSheetEntry e = SpriteSheetFile(i);
+        std::string path = FormatName(RESOURCE_SHEET_PATH, e.name);
+        int image = LoadSoftImage(path.c_str());
+        int w = 0, h = 0;
+        EXPECT_EQ(GetSoftImageSize(image, &w, &h), 0) << path;
+        EXPECT_EQ(w, e.columns * e.cellWidth) << path;
+        EXPECT_EQ(h, e.rows * e.cellHeight) << path;
+        DeleteSoftImage(image);
+    }
+    fs::current_path(back);
 }
 
 }  // namespace

@@ -219,6 +219,7 @@ Canvas PaintGlyphSheet() {
     Canvas c = MakeCanvas(g.columns * g.cellWidth, g.rows * g.cellHeight, KeyGreen);
     TextStyle style;
     style.pixelSize = 30;
+    style.widthScale = 0.8;
     style.fill = Rgb{255, 255, 255};
     style.rimWidth = 2;
     style.bold = 1;
@@ -233,18 +234,20 @@ Canvas PaintGlyphSheet() {
         if (cell == 73 || cell == 74) {
             // END and BACK, squeezed into one cell.
             TextStyle small = style;
-            small.pixelSize = 16;
-            small.widthScale = cell == 73 ? 0.55 : 0.42;
+            small.pixelSize = cell == 73 ? 18 : 14;
+            small.widthScale = cell == 73 ? 0.5 : 0.7;
             small.bold = 0;
             small.rimWidth = 1;
             small.fill = cell == 73 ? Rgb{255, 230, 120} : Rgb{160, 220, 255};
-            DrawText(c, box, cell == 73 ? "END" : "BACK", small);
+            DrawText(c, box, cell == 73 ? "END" : "BA\nCK", small);
             continue;
         }
         const char* text = GlyphText(cell);
         if (!text) continue;
         TextStyle s = style;
         if (cell == 65) s.pixelSize = 22;
+        // The widest letters and signs are narrowed further to keep the full height.
+        if (cell == 38 || cell == 48 || (cell >= 54 && cell <= 57)) s.widthScale = 0.6;
         DrawText(c, box, text, s);
     }
     return c;

@@ -301,7 +301,6 @@ void PaintBoss(Canvas& c, const Cell& cell, int stage, int f) {
     if (hurt) col = Mix(col, White, 0.5);
     y += bob;
     x -= lean;
-    if (attack) FillGlow(c, x - 26 * s, y - 6 * s, (10 + (f - 9) % 4 * 3) * s, White, Hsv(stage * 45.0 + 190, 0.7, 1.0), &cell);
     // Wings or arms, body, crown.
     double armLift = attack ? -14 * s : 0;
     OutlinedPolygon(c, std::vector<Point>{{x + 8 * s, y - 6 * s}, {x + 40 * s, y - 26 * s + armLift}, {x + 30 * s, y + 6 * s}}.data(), 3,
@@ -325,6 +324,11 @@ void PaintBoss(Canvas& c, const Cell& cell, int stage, int f) {
         FillEllipse(c, ex - 1.5 * s, ey, 2 * s, 3 * s, Rgb{180, 20, 40}, &cell);
     }
     if (attack || hurt) FillEllipse(c, x - 10 * s, y - 9 * s, 5 * s, (3 + (f % 3)) * s, Rgb{90, 20, 30}, &cell);
+    if (attack) {
+        double r = (9 + (f - 9) % 4 * 3) * s;
+        FillEllipse(c, x - 34 * s, y - 4 * s, r + 1.5 * s, r + 1.5 * s, Ink, &cell);
+        FillGlow(c, x - 34 * s, y - 4 * s, r, White, Hsv(stage * 45.0 + 190, 0.7, 1.0), &cell);
+    }
     // A letter on the belly tells the stages apart.
     char letter[2] = {static_cast<char>('A' + stage), 0};
     TextStyle style;
@@ -577,7 +581,7 @@ void PaintScene(Canvas& c, const Cell& cell, const char* kind) {
         Point inner[] = {{0, 158}, {640, 98}, {640, 322}, {0, 382}};
         FillPolygon(c, inner, 4, Rgb{250, 210, 120}, &cell);
         HeroinePose p;
-        p.armAngle = -1.1;
+        p.armAngle = -0.45;
         p.glow = true;
         DrawHeroine(c, cell, 300, 260, 3.2, p);
         TextStyle style;
@@ -618,7 +622,7 @@ void PaintScene(Canvas& c, const Cell& cell, const char* kind) {
     }
     if (std::strcmp(kind, "back") == 0) {
         ScaleInto(c, cell, PaintBackground(7));
-        FillGlow(c, 320, 240, 200, Rgb{255, 250, 230}, Rgb{200, 170, 230}, &cell);
+        FillGlow(c, 470, 150, 90, Rgb{255, 250, 230}, Rgb{230, 190, 230}, &cell);
         return;
     }
 }

@@ -98,31 +98,30 @@ void DrawText(Canvas& canvas, const Cell& box, const char* utf8, const TextStyle
     std::vector<std::vector<uint32_t>> lines = SplitLines(utf8);
     int rim = style.rimWidth;
 
-    // Shrink until every line fits the box with its rim.
+    // Shrink until every line fits the box with its rim. Lines are spaced by 1.1 em and the
+    // em square (not the font's taller line box) is what must fit, so CJK text fills its cell.
     int size = style.pixelSize;
     std::vector<int> widths(lines.size());
-    int lineHeight = 0, ascent = 0;
+    int count = static_cast<int>(lines.size());
     for (; size >= 5; --size) {
         SetSize(size, style);
-        ascent = static_cast<int>(Face->size->metrics.ascender >> 6);
-        int descent = static_cast<int>(-(Face->size->metrics.descender >> 6));
-        lineHeight = ascent + descent;
         int widest = 0;
         for (size_t i = 0; i < lines.size(); ++i) {
             widths[i] = LineWidth(lines[i], style);
             widest = std::max(widest, widths[i]);
         }
-        if (widest + 2 * rim <= box.w && lineHeight * static_cast<int>(lines.size()) + 2 * rim <= box.h + 2) break;
+        int height = static_cast<int>(std::lround(size * (1.1 * count - 0.1)));
+        if (widest + 2 * rim <= box.w && height + 2 * rim <= box.h) break;
     }
 
     std::vector<uint8_t> mask(static_cast<size_t>(box.w) * box.h, 0);
-    int blockHeight = lineHeight * static_cast<int>(lines.size());
-    int top = (box.h - blockHeight) / 2;
+    double blockHeight = size * (1.1 * count - 0.1);
+    double top = (box.h - blockHeight) / 2.0;
     for (size_t i = 0; i < lines.size(); ++i) {
         int penX = rim;
         if (align == AlignCentre) penX = (box.w - widths[i]) / 2;
         else if (align == AlignRight) penX = box.w - rim - widths[i];
-        int baseline = top + static_cast<int>(i) * lineHeight + ascent;
+        int baseline = static_cast<int>(std::lround(top + size * (1.1 * static_cast<double>(i) + 0.86)));
         for (uint32_t cp : lines[i]) {
             if (!LoadGlyph(cp, style)) continue;
             if (FT_Render_Glyph(Face->glyph, FT_RENDER_MODE_NORMAL)) continue;
