@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -59,6 +60,15 @@ std::vector<uint8_t> ReadBytes(const std::string& path) {
 
 void MakeFolders(const std::string& path) { fs::create_directories(path); }
 
+namespace {
+void SortTree(PackEntry* entry) {
+    std::sort(entry->children.begin(), entry->children.end(),
+              [](const PackEntry& a, const PackEntry& b) { return a.name < b.name; });
+    for (PackEntry& child : entry->children) SortTree(&child);
+}
+}  // namespace
+
+// Children in byte order of their names, as the packer reads a folder.
 PackEntry TreeOf(const std::vector<TreeFile>& files) {
     PackEntry root;
     root.directory = true;
@@ -87,6 +97,7 @@ PackEntry TreeOf(const std::vector<TreeFile>& files) {
         leaf.data = file.data;
         at->children.push_back(leaf);
     }
+    SortTree(&root);
     return root;
 }
 
