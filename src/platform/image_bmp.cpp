@@ -6,6 +6,54 @@
 
 namespace platform {
 
+namespace {
+
+// Run-length BMP (8 or 4 bits per index), bottom row first. Pixels the codes skip stay
+// black; codes that point outside the picture write nothing; a file ending before its
+// end-of-picture code is refused unless every row was given.
+bool DecodeBmpRunLength(ImageSource& src, uint32_t bpp, const uint32_t palette[256], BaseImage* out) {
+    const int64_t width = out->width, height = out->height;
+    int64_t x = 0, y = 0;  // y counts rows from the bottom
+    auto put = [&](uint32_t index) {
+        if (x < width && y < height) out->pixels[static_cast<size_t>(height - 1 - y) * width + x] = palette[index];
+        ++x;
+    };
+    uint8_t pair[2];
+    for (;;) {
+        if (!src.Read(pair, 2)) return y >= height;  // a missing end code after the last row is forgiven
+        if (pair[0] > 0) {  // a run of one index (two alternating ones at 4 bits)
+            for (int i = 0; i < pair[0]; ++i) put(bpp == 8 ? pair[1] : (i & 1) ? (pair[1] & 15) : (pair[1] >> 4));
+            continue;
+        }
+        switch (pair[1]) {
+            case 0:  // end of row
+                x = 0;
+                ++y;
+                break;
+            case 1:  // end of picture
+                return true;
+            case 2: {  // move right and up
+                uint8_t delta[2];
+                if (!src.Read(delta, 2)) return false;
+                x += delta[0];
+                y += delta[1];
+                break;
+            }
+            default: {  // a literal run, padded to an even byte count
+                const int count = pair[1];
+                const size_t bytes = bpp == 8 ? count : (count + 1) / 2;
+                uint8_t literal[256];
+                if (!src.Read(literal, bytes + (bytes & 1))) return false;
+                for (int i = 0; i < count; ++i)
+                    put(bpp == 8 ? literal[i] : (i & 1) ? (literal[i / 2] & 15) : (literal[i / 2] >> 4));
+            }
+        }
+        if (y > height) return true;  // everything after lies above the picture
+    }
+}
+
+}  // namespace
+
 bool ReadBmpImage(ImageSource& src, BaseImage* out) {
     uint8_t fileHead[14];
     if (!src.Read(fileHead, sizeof fileHead) || fileHead[0] != 'B' || fileHead[1] != 'M') return false;
@@ -53,8 +101,8 @@ bool ReadBmpImage(ImageSource& src, BaseImage* out) {
         }
         red.Set(Le32(masks)); green.Set(Le32(masks + 4)); blue.Set(Le32(masks + 8));
         if (compression == 6 || infoSize >= 56) alpha.Set(Le32(masks + 12));
-    } else {
-        return false;  // run-length and embedded formats are not read
+    } else if (!((compression == 1 && bpp == 8) || (compression == 2 && bpp == 4)) || topDown) {
+        return false;  // embedded JPEG/PNG and other codings are not read
     }
 
     uint32_t palette[256] = {};
@@ -67,6 +115,12 @@ bool ReadBmpImage(ImageSource& src, BaseImage* out) {
             palette[i] = Argb(255, entry[2], entry[1], entry[0]);
         }
         for (uint32_t i = count; i < 256; ++i) palette[i] = 0xFF000000u;
+    }
+
+    if (compression == 1 || compression == 2) {
+        if (!src.SeekTo(dataOffset) || !SizeImage(out, static_cast<uint32_t>(width), static_cast<uint32_t>(height)))
+            return false;
+        return DecodeBmpRunLength(src, bpp, palette, out);
     }
 
     const uint64_t stride = ((static_cast<uint64_t>(width) * bpp + 31) / 32) * 4;

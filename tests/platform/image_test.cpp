@@ -118,6 +118,28 @@ Bytes MakeBmp8() {
     return b;
 }
 
+// Run-length coded with 8 or 4 bits per index into the picture's colours.
+Bytes MakeBmpRle(int bpp) {
+    const Bytes codes = bpp == 8 ? Bytes{0, 3, 3, 4, 5, 0, 0, 0, 1, 0, 1, 1, 1, 2, 0, 0, 0, 1}
+                                 : Bytes{0, 3, 0x34, 0x50, 0, 0, 2, 0x01, 1, 0x20, 0, 0, 0, 1};
+    Bytes b = {'B', 'M'};
+    Put32(b, 54 + 6 * 4 + static_cast<uint32_t>(codes.size()));
+    Put32(b, 0);
+    Put32(b, 54 + 6 * 4);
+    Put32(b, 40);
+    Put32(b, kW);
+    Put32(b, kH);
+    Put16(b, 1);
+    Put16(b, bpp);
+    Put32(b, bpp == 8 ? 1 : 2);
+    for (int i = 0; i < 3; ++i) Put32(b, 0);
+    Put32(b, 6);
+    Put32(b, 0);
+    for (uint32_t p : kPicture) Put32(b, p & 0xFFFFFF);
+    b.insert(b.end(), codes.begin(), codes.end());
+    return b;
+}
+
 Bytes TgaHead(int mapType, int type, int width, int height, int depth, int descriptor, int mapLength = 0,
               int mapDepth = 0) {
     Bytes b = {0, static_cast<uint8_t>(mapType), static_cast<uint8_t>(type)};
@@ -430,6 +452,8 @@ TEST_F(ImageTest, EveryFormatDecodesItsFixture) {
         {"top_down.bmp", MakeBmp24(true), false},
         {"alpha.bmp", MakeBmp32Alpha(), true},
         {"palette.bmp", MakeBmp8(), false},
+        {"rle8.bmp", MakeBmpRle(8), false},
+        {"rle4.bmp", MakeBmpRle(4), false},
         {"picture.png", MakePicturePng(), true},
         {"picture.tga", MakeTga32(), true},
         {"mapped.tga", MakeTgaMapped(), false},
@@ -598,7 +622,7 @@ TEST_F(ImageTest, RegisteredRawReaderRunsAfterPngAndBeforeTga) {
 }
 
 TEST_F(ImageTest, DamagedFilesAreRefusedWithoutHarm) {
-    const Bytes good[] = {MakeBmp24(false), MakeBmp8(), MakePicturePng(), MakeJpeg(), MakeTga32(),
+    const Bytes good[] = {MakeBmp24(false), MakeBmp8(), MakeBmpRle(8), MakeBmpRle(4), MakePicturePng(), MakeJpeg(), MakeTga32(),
                           MakeTgaRle24(), MakeTgaMapped(), MakeDdsArgb(), MakeDxt1(false), MakeTheora()};
     // Every cut of every fixture: refused or, where a reader cannot tell, a full-size image.
     for (const Bytes& file : good) {
