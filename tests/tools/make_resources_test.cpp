@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <vorbis/vorbisfile.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -183,13 +184,18 @@ TEST_F(MakeResources, EffectsAreMonoPcmWaves) {
     }
 }
 
-// Decoded length of an Ogg Vorbis file in samples, or -1.
-long OggSamples(const fs::path& path) {
+// The first channel of an Ogg Vorbis file, decoded; empty when it does not decode.
+std::vector<float> DecodeOgg(const fs::path& path) {
+    std::vector<float> samples;
     OggVorbis_File vf;
-    if (ov_fopen(path.c_str(), &vf) != 0) return -1;
-    long samples = static_cast<long>(ov_pcm_total(&vf, -1));
-    vorbis_info* info = ov_info(&vf, -1);
-    if (!info || info->channels < 1) samples = -1;
+    if (ov_fopen(path.c_str(), &vf) != 0) return samples;
+    float** pcm = nullptr;
+    int section = 0;
+    for (;;) {
+        long n = ov_read_float(&vf, &pcm, 4096, &section);
+        if (n <= 0) break;
+        samples.insert(samples.end(), pcm[0], pcm[0] + n);
+    }
     ov_clear(&vf);
     return samples;
 }
@@ -197,14 +203,22 @@ long OggSamples(const fs::path& path) {
 TEST_F(MakeResources, MusicIsOggVorbisWithDistinctIntroAndLoop) {
     auto check = [&](const std::string& name) {
         std::vector<uint8_t> b = ReadFile(GamePath(first, name));
-        ASSERT_GE(b.size(), 4u) << name;
-        EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "OggS") << name;
-        EXPECT_GT(OggSamples(GamePath(first, name)), 22050 / 2) << name << " decodes to under half a second";
+        EXPECT_GE(b.size(), 4u) << name;
+        if (b.size() >= 4) {
+            EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "OggS") << name;
+        }
+        std::vector<float> samples = DecodeOgg(GamePath(first, name));
+        EXPECT_GT(samples.size(), 22050u / 2) << name << " decodes to under half a second";
+        return samples;
     };
     for (int track = MusicPairFirst; track <= MusicPairLast; ++track) {
         std::string intro = Format(RESOURCE_MUSIC_INTRO_PATH, track), loop = Format(RESOURCE_MUSIC_LOOP_PATH, track);
         check(intro);
-        check(loop);
+        // The loop's end runs on into its start without a click.
+        std::vector<float> samples = check(loop);
+        if (!samples.empty()) {
+            EXPECT_LT(std::fabs(samples.back() - samples.front()), 0.1f) << loop;
+        }
         EXPECT_FALSE(ReadFile(GamePath(first, intro)) == ReadFile(GamePath(first, loop))) << track;
     }
     for (int track = MusicSingleFirst; track <= MusicSingleLast; ++track) check(Format(RESOURCE_MUSIC_SINGLE_PATH, track));

@@ -444,7 +444,7 @@ void PaintChip(Canvas& c, const Cell& cell, int n) {
 }
 
 void PaintPortrait(Canvas& c, const Cell& cell, int f) {
-    static const char* names[14] = {"神明", "少女", "山神", "旁白", "伙伴", "猫", "村民",
+    static const char* names[14] = {"神明", "Teva", "山神", "旁白", "Pirk", "猫", "村民",
                                     "商人", "记者", "长老", "孩子", "敌将", "使者", "旅人"};
     FillRect(c, cell.x, cell.y, cell.w, cell.h, Ink);
     FillRect(c, cell.x + 2, cell.y + 2, cell.w - 4, cell.h - 4, Hsv(f * 27.0 + 200, 0.35, 0.45));
@@ -481,13 +481,12 @@ void PaintPortrait(Canvas& c, const Cell& cell, int f) {
     DrawText(c, Cell{cell.x + 2, cell.y + cell.h - 16, cell.w - 4, 14}, names[f % 14], style);
 }
 
-void PaintEmote(Canvas& c, const Cell& cell, int kind, int f, int frames) {
+void PaintEmote(Canvas& c, const Cell& cell, int kind, int f) {
     // The first frames pop in; afterwards the icon bobs.
     double grow = std::min(1.0, 0.5 + 0.25 * f);
     double bob = (f >= 2) ? std::sin(f * 1.3) * 2 : 0;
     double x = Cx(cell), y = Cy(cell) + bob;
     double s = grow;
-    (void)frames;
     OutlinedEllipse(c, x, y, 18 * s, 16 * s, White, 1.5, &cell);
     Point tail[] = {{x - 4 * s, y + 14 * s}, {x + 2 * s, y + 22 * s}, {x + 6 * s, y + 13 * s}};
     FillPolygon(c, tail, 3, White, &cell);
@@ -622,7 +621,6 @@ void PaintScene(Canvas& c, const Cell& cell, const char* kind) {
     }
     if (std::strcmp(kind, "back") == 0) {
         ScaleInto(c, cell, PaintBackground(7));
-        FillGlow(c, 470, 150, 90, Rgb{255, 250, 230}, Rgb{230, 190, 230}, &cell);
         return;
     }
 }
@@ -933,7 +931,7 @@ Canvas PaintSheet(const SpriteSheetEntry& e) {
     }
     if (name.rfind("emo", 0) == 0) {
         int kind = name[4] - '1';
-        for (int f = 0; f < e.frames; ++f) PaintEmote(c, CellOf(e, f), kind, f, e.frames);
+        for (int f = 0; f < e.frames; ++f) PaintEmote(c, CellOf(e, f), kind, f);
         return c;
     }
     if (name == "face") {
