@@ -516,7 +516,7 @@ TEST_F(ImageTest, TheoraFirstFrameIsAStillPicture) {
     EXPECT_EQ(image.width, 20);
     EXPECT_EQ(image.height, 12);
     EXPECT_TRUE(Near(image.pixels[6 * 20 + 10], 0xFFFF0000u, 10)) << std::hex << image.pixels[6 * 20 + 10];
-    // Without its first data packet the stream holds no picture.
+    // A stream cut short of its first frame holds no picture.
     Bytes headersOnly(movie.begin(), movie.begin() + static_cast<long>(movie.size() / 2));
     EXPECT_FALSE(Load(Put("cut.dat", headersOnly), &image));
 }
