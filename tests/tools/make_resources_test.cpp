@@ -221,7 +221,8 @@ TEST_F(MakeResources, MusicIsOggVorbisWithDistinctIntroAndLoop) {
         }
         EXPECT_FALSE(ReadFile(GamePath(first, intro)) == ReadFile(GamePath(first, loop))) << track;
     }
-    for (int track = MusicSingleFirst; track <= MusicSingleLast; ++track) check(Format(RESOURCE_MUSIC_SINGLE_PATH, track));
+    for (int track = MusicSingleFirst; track <= MusicSingleLast; ++track)
+        check(Format(RESOURCE_MUSIC_SINGLE_PATH, track));
 }
 
 // The kit's own image reader takes every sheet under the name the loader uses.

@@ -36,8 +36,10 @@ void AddVoice(Sound& sound, const Voice& v, NoiseSource& noise, bool wrap) {
     double ratio = (v.startHz > 0 && v.endHz > 0) ? std::log(v.endHz / v.startHz) : 0.0;
     for (long i = 0; i < count; ++i) {
         long at = first + i;
-        if (wrap) at = ((at % static_cast<long>(total)) + static_cast<long>(total)) % static_cast<long>(total);
-        else if (at < 0 || at >= static_cast<long>(total)) continue;
+        if (wrap)
+            at = ((at % static_cast<long>(total)) + static_cast<long>(total)) % static_cast<long>(total);
+        else if (at < 0 || at >= static_cast<long>(total))
+            continue;
         double t = static_cast<double>(i) / SampleRate;
         double u = static_cast<double>(i) / count;
         double hz = v.startHz * std::exp(ratio * u);

@@ -14,13 +14,13 @@ enum Wave { WaveSine, WaveSquare, WaveTriangle, WaveSaw, WaveNoise };
 // shaped by a linear attack and an exponential-looking release to silence at the end.
 struct Voice {
     Wave wave;
-    double start;     // seconds
-    double length;    // seconds
+    double start;   // seconds
+    double length;  // seconds
     double startHz;
     double endHz;
-    double volume;    // 0..1
-    double attack;    // seconds
-    double vibrato;   // depth in semitones (6 Hz)
+    double volume;   // 0..1
+    double attack;   // seconds
+    double vibrato;  // depth in semitones (6 Hz)
 };
 
 struct Sound {

@@ -92,12 +92,25 @@ Rgb Hsv(double hue, double s, double v) {
     double x = c * (1.0 - std::fabs(std::fmod(hue / 60.0, 2.0) - 1.0));
     double m = v - c;
     double r = 0, g = 0, b = 0;
-    if (hue < 60) { r = c; g = x; }
-    else if (hue < 120) { r = x; g = c; }
-    else if (hue < 180) { g = c; b = x; }
-    else if (hue < 240) { g = x; b = c; }
-    else if (hue < 300) { r = x; b = c; }
-    else { r = c; b = x; }
+    if (hue < 60) {
+        r = c;
+        g = x;
+    } else if (hue < 120) {
+        r = x;
+        g = c;
+    } else if (hue < 180) {
+        g = c;
+        b = x;
+    } else if (hue < 240) {
+        g = x;
+        b = c;
+    } else if (hue < 300) {
+        r = x;
+        b = c;
+    } else {
+        r = c;
+        b = x;
+    }
     return OffKey(Rgb{Clamp8((r + m) * 255), Clamp8((g + m) * 255), Clamp8((b + m) * 255)});
 }
 

@@ -124,9 +124,7 @@ void DrawPartner(Canvas& c, const Cell& clip, double cx, double cy, double scale
             DrawLine(c, e.x - 3 * scale, e.y + 1 * scale, e.x, e.y - 2 * scale, 1.8 * scale, Ink, &clip);
             DrawLine(c, e.x, e.y - 2 * scale, e.x + 3 * scale, e.y + 1 * scale, 1.8 * scale, Ink, &clip);
             break;
-        default:
-            FillRing(c, e.x, e.y, 4 * scale, 2.4 * scale, Ink, &clip);
-            break;
+        default: FillRing(c, e.x, e.y, 4 * scale, 2.4 * scale, Ink, &clip); break;
     }
     Point b = f.At(-14, 3);
     FillEllipse(c, b.x, b.y, 3 * scale, 1.6 * scale, Shade(Rgb{255, 150, 170}, pose.dim), &clip);
@@ -298,8 +296,9 @@ Canvas PaintIllustration(int index, int width, int height) {
     TextStyle style;
     style.pixelSize = static_cast<int>(28 * k);
     style.rimWidth = std::max(1, static_cast<int>(2 * k));
-    DrawText(c, Cell{static_cast<int>(380 * k), static_cast<int>(430 * k), static_cast<int>(250 * k),
-                     static_cast<int>(44 * k)},
-             caption, style, AlignRight);
+    DrawText(
+        c,
+        Cell{static_cast<int>(380 * k), static_cast<int>(430 * k), static_cast<int>(250 * k), static_cast<int>(44 * k)},
+        caption, style, AlignRight);
     return c;
 }

@@ -56,13 +56,21 @@ const std::vector<WordSheet>& WordSheets() {
         {"font14", {"等级 2", "等级 3"}, 22, {255, 220, 120}, 0},
         {"font15", {"行动!", "准备好了"}, 16, {255, 255, 200}, 0},
         {"font16",
-         {"灵 魂 收 集 中", "SPIRIT GATHERING", "神 威 降 临", "DIVINE MODE", "据 点 正 被 污 染", "ANTI-PURIFY WARNING"},
+         {"灵 魂 收 集 中", "SPIRIT GATHERING", "神 威 降 临", "DIVINE MODE", "据 点 正 被 污 染",
+          "ANTI-PURIFY WARNING"},
          26,
          {255, 240, 255},
          1},
-        {"font17", {"进入关卡", "查看排名", "观看录像", "按键与音量", "奇迹与收藏", "离开游戏"}, 22, {200, 230, 255}, 0},
-        {"font18", {"晨光草原", "黄昏森林", "镜之湖", "地底洞窟", "雪之高原", "沙之遗迹", "夜之都", "天空神殿"}, 20,
-         {220, 240, 255}, 0},
+        {"font17",
+         {"进入关卡", "查看排名", "观看录像", "按键与音量", "奇迹与收藏", "离开游戏"},
+         22,
+         {200, 230, 255},
+         0},
+        {"font18",
+         {"晨光草原", "黄昏森林", "镜之湖", "地底洞窟", "雪之高原", "沙之遗迹", "夜之都", "天空神殿"},
+         20,
+         {220, 240, 255},
+         0},
         {"font19", {"BOSS"}, 16, {255, 120, 120}, 1},
         {"font20",
          {"消耗 1 点奇迹,", "确定购买吗?", "奇迹一览", "插图画廊", "新闻存档", "音乐室", "苛刻模式", "二倍速",
@@ -80,9 +88,9 @@ const std::vector<WordSheet>& WordSheets() {
          0},
         {"xx2", {"ZANTHIRA", "制作人员", "感谢游玩"}, 96, {255, 240, 200}, 3},
         {"xx3",
-         {"程序 ── 替身工作组", "美术 ── 临时素材生成器", "音乐 ── 音色合成器", "关卡 ── 地图编辑器",
-          "剧本 ── 留言板", "测试 ── 自动测试组", "字体 ── 文泉驿微米黑", "工具 ── 资源打包器", "监督 ── 帧循环",
-          "特别感谢 ── 所有玩家", "出品 ── ZANTHIRA TEAM", "THANK YOU FOR PLAYING"},
+         {"程序 ── 替身工作组", "美术 ── 临时素材生成器", "音乐 ── 音色合成器", "关卡 ── 地图编辑器", "剧本 ── 留言板",
+          "测试 ── 自动测试组", "字体 ── 文泉驿微米黑", "工具 ── 资源打包器", "监督 ── 帧循环", "特别感谢 ── 所有玩家",
+          "出品 ── ZANTHIRA TEAM", "THANK YOU FOR PLAYING"},
          22,
          {255, 255, 255},
          0},
@@ -182,19 +190,48 @@ void PaintHeroineRow(Canvas& c, const SpriteSheetEntry& e, int row) {
         Cell cell = CellOf(e, f);
         HeroinePose p;
         switch (row) {
-            case 0: p.bob = (f % 2) ? 1 : 0; p.armAngle = 1.2; break;               // standing
-            case 1: p.stride = std::sin(f * M_PI / 3); p.bob = (f % 3 == 0) ? -1 : 0; p.armAngle = 1.0; break;
-            case 2: p.jumping = true; p.armAngle = f == 0 ? -0.6 : 0.2; p.bob = f == 0 ? -2 : 0; break;
+            case 0:
+                p.bob = (f % 2) ? 1 : 0;
+                p.armAngle = 1.2;
+                break;  // standing
+            case 1:
+                p.stride = std::sin(f * M_PI / 3);
+                p.bob = (f % 3 == 0) ? -1 : 0;
+                p.armAngle = 1.0;
+                break;
+            case 2:
+                p.jumping = true;
+                p.armAngle = f == 0 ? -0.6 : 0.2;
+                p.bob = f == 0 ? -2 : 0;
+                break;
             case 3:
                 // 0..5 attacks (up, down variants), 6..17 attacks on the move, 18..21 casting and the special pose.
-                if (f < 6) { p.armAngle = (f == 2 || f == 3) ? -1.2 : (f == 4 ? 0.9 : 0.0); p.jumping = f == 1 || f == 3 || f == 4; }
-                else if (f < 18) { p.stride = std::sin((f % 6) * M_PI / 3); p.armAngle = f >= 12 ? -1.1 : 0.0; }
-                else if (f < 21) { p.armAngle = -0.3 - 0.3 * (f - 18); p.glow = true; }
-                else { p.armAngle = -1.4; p.glow = true; p.lean = -0.15; }
+                if (f < 6) {
+                    p.armAngle = (f == 2 || f == 3) ? -1.2 : (f == 4 ? 0.9 : 0.0);
+                    p.jumping = f == 1 || f == 3 || f == 4;
+                } else if (f < 18) {
+                    p.stride = std::sin((f % 6) * M_PI / 3);
+                    p.armAngle = f >= 12 ? -1.1 : 0.0;
+                } else if (f < 21) {
+                    p.armAngle = -0.3 - 0.3 * (f - 18);
+                    p.glow = true;
+                } else {
+                    p.armAngle = -1.4;
+                    p.glow = true;
+                    p.lean = -0.15;
+                }
                 break;
-            case 4: p.lean = 0.3 + 0.05 * f; p.armAngle = 0.1; p.stride = 0.6; break;  // dashing and acting
-            case 5: p.hurt = true; p.lean = -0.35; p.armAngle = -0.8; break;            // knocked back
-            default: p.down = true; break;                                              // defeated
+            case 4:
+                p.lean = 0.3 + 0.05 * f;
+                p.armAngle = 0.1;
+                p.stride = 0.6;
+                break;  // dashing and acting
+            case 5:
+                p.hurt = true;
+                p.lean = -0.35;
+                p.armAngle = -0.8;
+                break;                      // knocked back
+            default: p.down = true; break;  // defeated
         }
         DrawHeroine(c, cell, Cx(cell), Cy(cell) + 6, 1.0, p);
         OutlineCell(c, cell, Ink);
@@ -211,12 +248,26 @@ void PaintPartnerSheet(Canvas& c, const SpriteSheetEntry& e, int state) {
         if (state == 3) p.squash = 1.1, p.mouth = true;
         if (state == 4) {
             // Orders: 0..3 shot, 4..9 field, 10..14 carrying, 15..18 blast, 19..20 gathering, 21..24 launch.
-            if (f < 4) { p.mouth = f >= 2; p.squash = 1.0 - 0.05 * f; }
-            else if (f < 10) { p.glow = f >= 5; p.eye = 2; }
-            else if (f < 15) { p.squash = 0.75; p.eye = 1; }
-            else if (f < 19) { p.mouth = true; p.glow = (f % 2) == 0; }
-            else if (f < 21) { p.eye = f == 19 ? 1 : 3; p.glow = f == 19; }
-            else { p.squash = 0.7; p.eye = 0; p.mouth = true; }
+            if (f < 4) {
+                p.mouth = f >= 2;
+                p.squash = 1.0 - 0.05 * f;
+            } else if (f < 10) {
+                p.glow = f >= 5;
+                p.eye = 2;
+            } else if (f < 15) {
+                p.squash = 0.75;
+                p.eye = 1;
+            } else if (f < 19) {
+                p.mouth = true;
+                p.glow = (f % 2) == 0;
+            } else if (f < 21) {
+                p.eye = f == 19 ? 1 : 3;
+                p.glow = f == 19;
+            } else {
+                p.squash = 0.7;
+                p.eye = 0;
+                p.mouth = true;
+            }
         }
         DrawPartner(c, cell, Cx(cell), Cy(cell), 1.0, p);
         OutlineCell(c, cell, Ink);
@@ -225,20 +276,23 @@ void PaintPartnerSheet(Canvas& c, const SpriteSheetEntry& e, int state) {
 
 // Nine enemy kinds, a pair of cells each: awake, then stunned.
 void PaintEnemy(Canvas& c, const Cell& cell, int kind, bool stunned) {
-    static const Rgb colours[9] = {{170, 90, 220}, {255, 150, 60}, {240, 220, 60}, {110, 150, 255}, {230, 70, 70},
+    static const Rgb colours[9] = {{170, 90, 220}, {255, 150, 60}, {240, 220, 60},  {110, 150, 255}, {230, 70, 70},
                                    {160, 120, 80}, {60, 190, 190}, {255, 140, 210}, {230, 250, 255}};
     Rgb col = colours[kind];
     if (stunned) col = Mix(col, Rgb{200, 200, 210}, 0.55);
     double x = Cx(cell), y = Cy(cell);
     switch (kind) {
         case 0: {  // slime
-            Point dome[] = {{x - 12, y + 10}, {x - 12, y}, {x - 6, y - 9}, {x + 6, y - 9}, {x + 12, y}, {x + 12, y + 10}};
+            Point dome[] = {{x - 12, y + 10}, {x - 12, y}, {x - 6, y - 9},
+                            {x + 6, y - 9},   {x + 12, y}, {x + 12, y + 10}};
             OutlinedPolygon(c, dome, 6, col, 1.5, &cell);
             break;
         }
         case 1:  // bat
-            OutlinedPolygon(c, std::vector<Point>{{x - 14, y - 6}, {x - 4, y - 2}, {x - 10, y + 6}}.data(), 3, Shade(col, 0.8), 1.2, &cell);
-            OutlinedPolygon(c, std::vector<Point>{{x + 14, y - 6}, {x + 4, y - 2}, {x + 10, y + 6}}.data(), 3, Shade(col, 0.8), 1.2, &cell);
+            OutlinedPolygon(c, std::vector<Point>{{x - 14, y - 6}, {x - 4, y - 2}, {x - 10, y + 6}}.data(), 3,
+                            Shade(col, 0.8), 1.2, &cell);
+            OutlinedPolygon(c, std::vector<Point>{{x + 14, y - 6}, {x + 4, y - 2}, {x + 10, y + 6}}.data(), 3,
+                            Shade(col, 0.8), 1.2, &cell);
             OutlinedEllipse(c, x, y, 7, 7, col, 1.5, &cell);
             break;
         case 2:  // spiky ball
@@ -247,7 +301,7 @@ void PaintEnemy(Canvas& c, const Cell& cell, int kind, bool stunned) {
             break;
         case 3: {  // ghost
             Point g[] = {{x - 10, y + 12}, {x - 10, y - 4}, {x - 5, y - 11}, {x + 5, y - 11}, {x + 10, y - 4},
-                         {x + 13, y + 12}, {x + 6, y + 8}, {x, y + 12}, {x - 5, y + 8}};
+                         {x + 13, y + 12}, {x + 6, y + 8},  {x, y + 12},     {x - 5, y + 8}};
             OutlinedPolygon(c, g, 9, col, 1.5, &cell);
             break;
         }
@@ -257,11 +311,19 @@ void PaintEnemy(Canvas& c, const Cell& cell, int kind, bool stunned) {
             OutlinedEllipse(c, x, y + 2, 10, 7, col, 1.5, &cell);
             break;
         case 5:  // rock
-            OutlinedPolygon(c, std::vector<Point>{{x - 12, y + 11}, {x - 13, y - 2}, {x - 4, y - 12}, {x + 9, y - 10},
-                                                  {x + 13, y + 2}, {x + 10, y + 11}}.data(), 6, col, 1.5, &cell);
+            OutlinedPolygon(c,
+                            std::vector<Point>{{x - 12, y + 11},
+                                               {x - 13, y - 2},
+                                               {x - 4, y - 12},
+                                               {x + 9, y - 10},
+                                               {x + 13, y + 2},
+                                               {x + 10, y + 11}}
+                                .data(),
+                            6, col, 1.5, &cell);
             break;
         case 6:  // fish
-            OutlinedPolygon(c, std::vector<Point>{{x + 8, y}, {x + 15, y - 7}, {x + 15, y + 7}}.data(), 3, Shade(col, 0.8), 1.2, &cell);
+            OutlinedPolygon(c, std::vector<Point>{{x + 8, y}, {x + 15, y - 7}, {x + 15, y + 7}}.data(), 3,
+                            Shade(col, 0.8), 1.2, &cell);
             OutlinedEllipse(c, x - 2, y, 11, 7, col, 1.5, &cell);
             break;
         case 7:  // fairy
@@ -303,17 +365,22 @@ void PaintBoss(Canvas& c, const Cell& cell, int stage, int f) {
     x -= lean;
     // Wings or arms, body, crown.
     double armLift = attack ? -14 * s : 0;
-    OutlinedPolygon(c, std::vector<Point>{{x + 8 * s, y - 6 * s}, {x + 40 * s, y - 26 * s + armLift}, {x + 30 * s, y + 6 * s}}.data(), 3,
-                    Shade(col, 0.7), 1.5 * s, &cell);
-    OutlinedPolygon(c, std::vector<Point>{{x - 8 * s, y - 6 * s}, {x - 38 * s, y - 20 * s + armLift}, {x - 26 * s, y + 8 * s}}.data(), 3,
-                    Shade(col, 0.75), 1.5 * s, &cell);
+    OutlinedPolygon(
+        c,
+        std::vector<Point>{{x + 8 * s, y - 6 * s}, {x + 40 * s, y - 26 * s + armLift}, {x + 30 * s, y + 6 * s}}.data(),
+        3, Shade(col, 0.7), 1.5 * s, &cell);
+    OutlinedPolygon(
+        c,
+        std::vector<Point>{{x - 8 * s, y - 6 * s}, {x - 38 * s, y - 20 * s + armLift}, {x - 26 * s, y + 8 * s}}.data(),
+        3, Shade(col, 0.75), 1.5 * s, &cell);
     OutlinedEllipse(c, x, y + 8 * s, 24 * s, 26 * s, col, 2 * s, &cell);
     OutlinedEllipse(c, x - 2 * s, y - 18 * s, 16 * s, 15 * s, Shade(col, 1.15), 2 * s, &cell);
     int spikes = 3 + stage % 3;
     for (int i = 0; i < spikes; ++i) {
         double px = x - 12 * s + i * 24 * s / (spikes - 1);
-        OutlinedPolygon(c, std::vector<Point>{{px - 4 * s, y - 30 * s}, {px, y - 44 * s}, {px + 4 * s, y - 30 * s}}.data(), 3,
-                        Rgb{255, 220, 90}, 1.2 * s, &cell);
+        OutlinedPolygon(c,
+                        std::vector<Point>{{px - 4 * s, y - 30 * s}, {px, y - 44 * s}, {px + 4 * s, y - 30 * s}}.data(),
+                        3, Rgb{255, 220, 90}, 1.2 * s, &cell);
     }
     double ex = x - 9 * s, ey = y - 20 * s;
     if (hurt) {
@@ -335,8 +402,9 @@ void PaintBoss(Canvas& c, const Cell& cell, int stage, int f) {
     style.pixelSize = static_cast<int>(22 * s);
     style.rimWidth = 1;
     style.fill = Rgb{255, 255, 255};
-    DrawText(c, Cell{static_cast<int>(x - 12 * s), static_cast<int>(y + 2 * s), static_cast<int>(24 * s),
-                     static_cast<int>(24 * s)},
+    DrawText(c,
+             Cell{static_cast<int>(x - 12 * s), static_cast<int>(y + 2 * s), static_cast<int>(24 * s),
+                  static_cast<int>(24 * s)},
              letter, style);
     OutlineCell(c, cell, Ink);
 }
@@ -344,18 +412,28 @@ void PaintBoss(Canvas& c, const Cell& cell, int stage, int f) {
 void PaintItem(Canvas& c, const Cell& cell, int f) {
     double x = Cx(cell), y = Cy(cell);
     switch (f) {
-        case 0: OutlinedEllipse(c, x, y, 7, 7, Rgb{255, 120, 150}, 1.5, &cell); FillEllipse(c, x - 2, y - 2, 2, 2, White, &cell); break;
-        case 1: OutlinedEllipse(c, x, y, 11, 11, Rgb{255, 90, 120}, 1.5, &cell); FillEllipse(c, x - 3, y - 3, 3, 3, White, &cell); break;
-        case 2: FillStar(c, x, y, 14, 6, 5, 0, Ink, &cell); FillStar(c, x, y, 12, 5, 5, 0, Rgb{255, 230, 80}, &cell); break;
+        case 0:
+            OutlinedEllipse(c, x, y, 7, 7, Rgb{255, 120, 150}, 1.5, &cell);
+            FillEllipse(c, x - 2, y - 2, 2, 2, White, &cell);
+            break;
+        case 1:
+            OutlinedEllipse(c, x, y, 11, 11, Rgb{255, 90, 120}, 1.5, &cell);
+            FillEllipse(c, x - 3, y - 3, 3, 3, White, &cell);
+            break;
+        case 2:
+            FillStar(c, x, y, 14, 6, 5, 0, Ink, &cell);
+            FillStar(c, x, y, 12, 5, 5, 0, Rgb{255, 230, 80}, &cell);
+            break;
         case 3: {
-            Point heart[] = {{x, y + 11}, {x - 12, y - 1}, {x - 10, y - 9}, {x - 4, y - 10}, {x, y - 5},
-                             {x + 4, y - 10}, {x + 10, y - 9}, {x + 12, y - 1}};
+            Point heart[] = {{x, y + 11}, {x - 12, y - 1}, {x - 10, y - 9}, {x - 4, y - 10},
+                             {x, y - 5},  {x + 4, y - 10}, {x + 10, y - 9}, {x + 12, y - 1}};
             OutlinedPolygon(c, heart, 8, Rgb{240, 60, 90}, 1.5, &cell);
             break;
         }
         default:
-            OutlinedPolygon(c, std::vector<Point>{{x - 10, y - 8}, {x + 10, y - 8}, {x + 10, y + 8}, {x - 10, y + 8}}.data(), 4,
-                            Rgb{250, 240, 210}, 1.5, &cell);
+            OutlinedPolygon(
+                c, std::vector<Point>{{x - 10, y - 8}, {x + 10, y - 8}, {x + 10, y + 8}, {x - 10, y + 8}}.data(), 4,
+                Rgb{250, 240, 210}, 1.5, &cell);
             DrawLine(c, x - 6, y - 3, x + 6, y - 3, 1.5, Rgb{150, 110, 80}, &cell);
             DrawLine(c, x - 6, y + 2, x + 6, y + 2, 1.5, Rgb{150, 110, 80}, &cell);
             break;
@@ -399,18 +477,25 @@ void PaintChip(Canvas& c, const Cell& cell, int n) {
         }
         return;
     }
-    if (n >= 166 && n <= 169) { brick(Rgb{150, 60, 90}); return; }  // arena walls
-    if (n == 178) { brick(Rgb{90, 90, 110}); return; }
+    if (n >= 166 && n <= 169) {
+        brick(Rgb{150, 60, 90});
+        return;
+    }  // arena walls
+    if (n == 178) {
+        brick(Rgb{90, 90, 110});
+        return;
+    }
     if (n >= 1 && n <= 191) {
-        static const Rgb families[12] = {{140, 110, 80}, {120, 120, 130}, {90, 130, 160}, {160, 100, 80},
-                                         {110, 140, 90}, {180, 160, 110}, {100, 90, 140}, {170, 120, 150},
+        static const Rgb families[12] = {{140, 110, 80},  {120, 120, 130}, {90, 130, 160}, {160, 100, 80},
+                                         {110, 140, 90},  {180, 160, 110}, {100, 90, 140}, {170, 120, 150},
                                          {130, 150, 150}, {150, 130, 100}, {120, 100, 90}, {140, 140, 170}};
         brick(families[(n / 16) % 12]);
         return;
     }
     if (n >= 192 && n <= 207) {  // fixed hazards: spikes on see-through
         for (int i = 0; i < 4; ++i) {
-            Point spike[] = {{x + i * 8.0, y + 31.0}, {x + i * 8.0 + 4, y + 6.0 + (n % 3) * 3}, {x + i * 8.0 + 8, y + 31.0}};
+            Point spike[] = {
+                {x + i * 8.0, y + 31.0}, {x + i * 8.0 + 4, y + 6.0 + (n % 3) * 3}, {x + i * 8.0 + 8, y + 31.0}};
             OutlinedPolygon(c, spike, 3, Rgb{220, 220, 235}, 1.0, &cell);
         }
         return;
@@ -429,22 +514,29 @@ void PaintChip(Canvas& c, const Cell& cell, int n) {
         FillStar(c, x + 16, y + 16, 11, 5, 5, 0, Rgb{255, 220, 100}, &cell);
         return;
     }
-    if (n == 216) { FillRect(c, x + 2, y + 2, 28, 28, Rgb{110, 110, 140}); return; }
+    if (n == 216) {
+        FillRect(c, x + 2, y + 2, 28, 28, Rgb{110, 110, 140});
+        return;
+    }
     // 217..255: scenery without meaning: grass tufts, flowers, posts.
     Rgb tint = Hsv((n * 37) % 360, 0.5, 0.85);
     if (n % 3 == 0) {
-        for (int i = 0; i < 4; ++i) DrawLine(c, x + 4 + i * 8, y + 31, x + 2 + i * 8, y + 20, 2, Rgb{80, 170, 90}, &cell);
+        for (int i = 0; i < 4; ++i)
+            DrawLine(c, x + 4 + i * 8, y + 31, x + 2 + i * 8, y + 20, 2, Rgb{80, 170, 90}, &cell);
     } else if (n % 3 == 1) {
         DrawLine(c, x + 16, y + 31, x + 16, y + 18, 2, Rgb{80, 160, 90}, &cell);
         OutlinedEllipse(c, x + 16, y + 15, 5, 5, tint, 1.0, &cell);
     } else {
-        OutlinedPolygon(c, std::vector<Point>{{x + 12.0, y + 31.0}, {x + 12.0, y + 8.0}, {x + 20.0, y + 8.0}, {x + 20.0, y + 31.0}}.data(),
-                        4, tint, 1.0, &cell);
+        OutlinedPolygon(
+            c,
+            std::vector<Point>{{x + 12.0, y + 31.0}, {x + 12.0, y + 8.0}, {x + 20.0, y + 8.0}, {x + 20.0, y + 31.0}}
+                .data(),
+            4, tint, 1.0, &cell);
     }
 }
 
 void PaintPortrait(Canvas& c, const Cell& cell, int f) {
-    static const char* names[14] = {"神明", "Teva", "山神", "旁白", "Pirk", "猫", "村民",
+    static const char* names[14] = {"神明", "Teva", "山神", "旁白", "Pirk", "猫",   "村民",
                                     "商人", "记者", "长老", "孩子", "敌将", "使者", "旅人"};
     FillRect(c, cell.x, cell.y, cell.w, cell.h, Ink);
     FillRect(c, cell.x + 2, cell.y + 2, cell.w - 4, cell.h - 4, Hsv(f * 27.0 + 200, 0.35, 0.45));
@@ -459,8 +551,10 @@ void PaintPortrait(Canvas& c, const Cell& cell, int f) {
         DrawPartner(c, inner, x, y + 4, 1.1, p);
     } else if (f == 5) {
         Rgb fur = {240, 170, 90};
-        OutlinedPolygon(c, std::vector<Point>{{x - 16, y - 4}, {x - 12, y - 20}, {x - 4, y - 10}}.data(), 3, fur, 1.5, &inner);
-        OutlinedPolygon(c, std::vector<Point>{{x + 16, y - 4}, {x + 12, y - 20}, {x + 4, y - 10}}.data(), 3, fur, 1.5, &inner);
+        OutlinedPolygon(c, std::vector<Point>{{x - 16, y - 4}, {x - 12, y - 20}, {x - 4, y - 10}}.data(), 3, fur, 1.5,
+                        &inner);
+        OutlinedPolygon(c, std::vector<Point>{{x + 16, y - 4}, {x + 12, y - 20}, {x + 4, y - 10}}.data(), 3, fur, 1.5,
+                        &inner);
         OutlinedEllipse(c, x, y + 2, 17, 13, fur, 1.5, &inner);
         FillEllipse(c, x - 7, y, 2, 3, Ink, &inner);
         FillEllipse(c, x + 7, y, 2, 3, Ink, &inner);
@@ -491,7 +585,7 @@ void PaintEmote(Canvas& c, const Cell& cell, int kind, int f) {
     Point tail[] = {{x - 4 * s, y + 14 * s}, {x + 2 * s, y + 22 * s}, {x + 6 * s, y + 13 * s}};
     FillPolygon(c, tail, 3, White, &cell);
     static const char* signs[7] = {"!", "♪", "?", "…", "♥", "汗", "怒"};
-    static const Rgb colours[7] = {{230, 60, 60}, {60, 120, 230}, {200, 140, 20}, {80, 80, 90},
+    static const Rgb colours[7] = {{230, 60, 60},  {60, 120, 230}, {200, 140, 20}, {80, 80, 90},
                                    {240, 70, 120}, {60, 150, 220}, {220, 40, 40}};
     TextStyle style;
     style.pixelSize = static_cast<int>(26 * s);
@@ -533,7 +627,8 @@ void VerticalGradient(Canvas& c, const Cell& cell, Rgb top, Rgb bottom) {
 }
 
 void PaintHudPanel(Canvas& c, const Cell& cell, int tier) {
-    static const Rgb tiers[6] = {{150, 40, 40}, {170, 110, 50}, {60, 110, 170}, {60, 150, 130}, {200, 170, 60}, {170, 90, 220}};
+    static const Rgb tiers[6] = {{150, 40, 40},  {170, 110, 50}, {60, 110, 170},
+                                 {60, 150, 130}, {200, 170, 60}, {170, 90, 220}};
     Rgb accent = tiers[tier];
     VerticalGradient(c, cell, Rgb{20, 22, 36}, Shade(accent, 0.35));
     Frame(c, cell, 3, accent);
@@ -633,16 +728,32 @@ void PaintEffect(Canvas& c, const SpriteSheetEntry& e, int f) {
     double t = e.frames > 1 ? static_cast<double>(f) / (e.frames - 1) : 0.0;
     std::string n = e.name;
     Rgb warm = {255, 230, 150}, cool = {150, 210, 255};
-    if (n == "ef01" || n == "ef10") { Glow(c, cell, r, White, Rgb{90, 70, 30}); return; }
-    if (n == "ef02") { if (f == 0) Ring(c, cell, r, r * 0.25, warm); else Glow(c, cell, r, White, Rgb{80, 60, 30}); return; }
+    if (n == "ef01" || n == "ef10") {
+        Glow(c, cell, r, White, Rgb{90, 70, 30});
+        return;
+    }
+    if (n == "ef02") {
+        if (f == 0)
+            Ring(c, cell, r, r * 0.25, warm);
+        else
+            Glow(c, cell, r, White, Rgb{80, 60, 30});
+        return;
+    }
     if (n == "ef03" || n == "ef28" || n == "ef29") {
-        if (n == "ef03") { Puff(c, cell, t, Rgb{230, 220, 250}, 6, 11u + f); return; }
+        if (n == "ef03") {
+            Puff(c, cell, t, Rgb{230, 220, 250}, 6, 11u + f);
+            return;
+        }
         Rgb col = n == "ef28" ? Rgb{180, 240, 255} : Rgb{255, 240, 200};
         Ring(c, cell, r * 0.8, 2, Shade(col, 0.7));
         DotRing(c, cell, r * 0.8, 6, 3.5, f / 16.0, col);
         return;
     }
-    if (n == "ef04") { Burst(c, cell, r, r * 0.18, 4, 0, warm); Burst(c, cell, r * 0.6, r * 0.12, 4, M_PI / 4, White); return; }
+    if (n == "ef04") {
+        Burst(c, cell, r, r * 0.18, 4, 0, warm);
+        Burst(c, cell, r * 0.6, r * 0.12, 4, M_PI / 4, White);
+        return;
+    }
     if (n == "ef05" || n == "ef34" || n == "ef26") {
         Ring(c, cell, r, 4, n == "ef05" ? cool : warm);
         DotRing(c, cell, r - 2, 8, 2.5, 0, White);
@@ -650,30 +761,67 @@ void PaintEffect(Canvas& c, const SpriteSheetEntry& e, int f) {
     }
     if (n == "ef06" || n == "ef30" || n == "ef31") {
         Rgb col = EffectColour(f + (n == "ef30" ? 2 : n == "ef31" ? 5 : 0));
-        if (f % 3 == 0) Burst(c, cell, r * 0.7, r * 0.25, 4, f * 0.2, col);
-        else if (f % 3 == 1) Glow(c, cell, r * 0.5, White, col);
-        else Ring(c, cell, r * 0.5, 3, col);
+        if (f % 3 == 0)
+            Burst(c, cell, r * 0.7, r * 0.25, 4, f * 0.2, col);
+        else if (f % 3 == 1)
+            Glow(c, cell, r * 0.5, White, col);
+        else
+            Ring(c, cell, r * 0.5, 3, col);
         return;
     }
-    if (n == "ef07") { VerticalGradient(c, cell, Rgb{80, 40, 40}, Rgb{150, 80, 60}); Glow(c, cell, 110, Rgb{120, 70, 60}, Rgb{80, 40, 40}); return; }
+    if (n == "ef07") {
+        VerticalGradient(c, cell, Rgb{80, 40, 40}, Rgb{150, 80, 60});
+        Glow(c, cell, 110, Rgb{120, 70, 60}, Rgb{80, 40, 40});
+        return;
+    }
     if (n == "ef08") {
         Rgb col = EffectColour(f % 6);
-        if (f < 6) Glow(c, cell, r * 0.8, White, col);
-        else { Glow(c, cell, r * 0.9, Shade(col, 0.9), Shade(col, 0.5)); Burst(c, cell, r * 0.6, r * 0.25, 6, 0, col); }
+        if (f < 6)
+            Glow(c, cell, r * 0.8, White, col);
+        else {
+            Glow(c, cell, r * 0.9, Shade(col, 0.9), Shade(col, 0.5));
+            Burst(c, cell, r * 0.6, r * 0.25, 6, 0, col);
+        }
         return;
     }
-    if (n == "ef09" || n == "ef33" || n == "ef19") { Burst(c, cell, r, r * 0.3, 4, 0, White); Burst(c, cell, r * 0.5, r * 0.2, 4, M_PI / 4, warm); return; }
+    if (n == "ef09" || n == "ef33" || n == "ef19") {
+        Burst(c, cell, r, r * 0.3, 4, 0, White);
+        Burst(c, cell, r * 0.5, r * 0.2, 4, M_PI / 4, warm);
+        return;
+    }
     if (n == "ef11") {
         Rgb col = f == 0 ? Rgb{255, 220, 110} : Rgb{200, 50, 70};
         Wheel(c, cell, r, col, Shade(col, 0.8));
         return;
     }
-    if (n == "ef12") { if (f == 0) Ring(c, cell, r, r * 0.15, White); else Glow(c, cell, r, White, Rgb{60, 60, 80}); return; }
-    if (n == "ef13") { Burst(c, cell, r, r * 0.2, 8 - f * 2, f * 0.3, f ? cool : warm); return; }
-    if (n == "ef14") { FillEllipse(c, Cx(cell), Cy(cell), r * 0.9, r * 0.9, Rgb{140, 230, 255}, &cell); return; }
-    if (n == "ef15") { Ring(c, cell, r * 0.95, r * 0.12, White); return; }
-    if (n == "ef16") { Ring(c, cell, r, 6, Rgb{255, 120, 120}); Ring(c, cell, r * 0.9, 2, Rgb{255, 180, 180}); return; }
-    if (n == "ef17") { Orb(c, cell, r * 0.55, Rgb{255, 80, 110}); return; }
+    if (n == "ef12") {
+        if (f == 0)
+            Ring(c, cell, r, r * 0.15, White);
+        else
+            Glow(c, cell, r, White, Rgb{60, 60, 80});
+        return;
+    }
+    if (n == "ef13") {
+        Burst(c, cell, r, r * 0.2, 8 - f * 2, f * 0.3, f ? cool : warm);
+        return;
+    }
+    if (n == "ef14") {
+        FillEllipse(c, Cx(cell), Cy(cell), r * 0.9, r * 0.9, Rgb{140, 230, 255}, &cell);
+        return;
+    }
+    if (n == "ef15") {
+        Ring(c, cell, r * 0.95, r * 0.12, White);
+        return;
+    }
+    if (n == "ef16") {
+        Ring(c, cell, r, 6, Rgb{255, 120, 120});
+        Ring(c, cell, r * 0.9, 2, Rgb{255, 180, 180});
+        return;
+    }
+    if (n == "ef17") {
+        Orb(c, cell, r * 0.55, Rgb{255, 80, 110});
+        return;
+    }
     if (n == "ef18") {
         // Dust and dash streaks stretched sideways.
         double k = 0.3 + 0.7 * t;
@@ -682,22 +830,44 @@ void PaintEffect(Canvas& c, const SpriteSheetEntry& e, int f) {
             FillEllipse(c, cell.x + 20 + i * 20, Cy(cell) + ((i % 2) ? 3 : -3), 14 * k + 4, 9 * k + 3, col, &cell);
         return;
     }
-    if (n == "ef20") { Glow(c, cell, r, White, Rgb{120, 200, 255}); Burst(c, cell, r, r * 0.15, 8, 0, Rgb{200, 240, 255}); return; }
-    if (n == "ef20b") { FillGlow(c, Cx(cell), Cy(cell), r, Rgb{90, 60, 120}, Rgb{220, 210, 240}, &cell); return; }
-    if (n == "ef21") { Wheel(c, cell, r, Rgb{255, 230, 140}, White); return; }
-    if (n == "ef25") { Wheel(c, cell, r, Rgb{80, 60, 120}, Rgb{60, 40, 90}); return; }
+    if (n == "ef20") {
+        Glow(c, cell, r, White, Rgb{120, 200, 255});
+        Burst(c, cell, r, r * 0.15, 8, 0, Rgb{200, 240, 255});
+        return;
+    }
+    if (n == "ef20b") {
+        FillGlow(c, Cx(cell), Cy(cell), r, Rgb{90, 60, 120}, Rgb{220, 210, 240}, &cell);
+        return;
+    }
+    if (n == "ef21") {
+        Wheel(c, cell, r, Rgb{255, 230, 140}, White);
+        return;
+    }
+    if (n == "ef25") {
+        Wheel(c, cell, r, Rgb{80, 60, 120}, Rgb{60, 40, 90});
+        return;
+    }
     if (n == "ef22") {
         Rgb col = f == 0 ? Rgb{255, 230, 150} : Rgb{70, 50, 100};
         FillRect(c, cell.x, cell.y + 26, cell.w, 12, Shade(col, 0.7));
         for (int i = 0; i < 8; ++i) {
-            Point d[] = {{cell.x + i * 32.0 + 16, cell.y + 14.0}, {cell.x + i * 32.0 + 28, cell.y + 32.0},
-                         {cell.x + i * 32.0 + 16, cell.y + 50.0}, {cell.x + i * 32.0 + 4, cell.y + 32.0}};
+            Point d[] = {{cell.x + i * 32.0 + 16, cell.y + 14.0},
+                         {cell.x + i * 32.0 + 28, cell.y + 32.0},
+                         {cell.x + i * 32.0 + 16, cell.y + 50.0},
+                         {cell.x + i * 32.0 + 4, cell.y + 32.0}};
             FillPolygon(c, d, 4, col, &cell);
         }
         return;
     }
-    if (n == "ef23") { Wheel(c, cell, r, Rgb{160, 220, 255}, Rgb{220, 240, 255}); return; }
-    if (n == "ef24") { Ring(c, cell, r, 8, Rgb{120, 200, 255}); DotRing(c, cell, r * 0.7, 6, 10, 0, Rgb{80, 150, 220}); return; }
+    if (n == "ef23") {
+        Wheel(c, cell, r, Rgb{160, 220, 255}, Rgb{220, 240, 255});
+        return;
+    }
+    if (n == "ef24") {
+        Ring(c, cell, r, 8, Rgb{120, 200, 255});
+        DotRing(c, cell, r * 0.7, 6, 10, 0, Rgb{80, 150, 220});
+        return;
+    }
     if (n == "ef27") {
         static const char* orders[4] = {"射", "盾", "乘", "集"};
         FillEllipse(c, Cx(cell), Cy(cell), 19, 19, Ink, &cell);
@@ -718,16 +888,25 @@ void PaintEffect(Canvas& c, const SpriteSheetEntry& e, int f) {
     }
     if (n == "ef36") {
         FillRing(c, Cx(cell), Cy(cell), r, r - 5, Rgb{230, 40, 50}, &cell);
-        DrawLine(c, Cx(cell) - r * 0.7, Cy(cell) - r * 0.7, Cx(cell) + r * 0.7, Cy(cell) + r * 0.7, 5, Rgb{230, 40, 50}, &cell);
+        DrawLine(c, Cx(cell) - r * 0.7, Cy(cell) - r * 0.7, Cx(cell) + r * 0.7, Cy(cell) + r * 0.7, 5, Rgb{230, 40, 50},
+                 &cell);
         OutlineCell(c, cell, Ink);
         return;
     }
     if (n == "ef37") {
-        if (f == 0) { FillRect(c, cell.x, cell.y, cell.w, cell.h, Ink); FillRect(c, cell.x + 1, cell.y + 1, cell.w - 2, cell.h - 2, Rgb{60, 30, 40}); }
-        else { FillRect(c, cell.x, cell.y + 2, cell.w, cell.h - 4, Rgb{240, 60, 70}); FillRect(c, cell.x, cell.y + 2, cell.w, 2, Rgb{255, 170, 170}); }
+        if (f == 0) {
+            FillRect(c, cell.x, cell.y, cell.w, cell.h, Ink);
+            FillRect(c, cell.x + 1, cell.y + 1, cell.w - 2, cell.h - 2, Rgb{60, 30, 40});
+        } else {
+            FillRect(c, cell.x, cell.y + 2, cell.w, cell.h - 4, Rgb{240, 60, 70});
+            FillRect(c, cell.x, cell.y + 2, cell.w, 2, Rgb{255, 170, 170});
+        }
         return;
     }
-    if (n == "ef38") { Burst(c, cell, r * (0.4 + 0.6 * t), r * 0.1, 6, t, Shade(Rgb{255, 240, 200}, 1.0 - 0.5 * t)); return; }
+    if (n == "ef38") {
+        Burst(c, cell, r * (0.4 + 0.6 * t), r * 0.1, 6, t, Shade(Rgb{255, 240, 200}, 1.0 - 0.5 * t));
+        return;
+    }
     if (n == "ef39") {
         double w = cell.w / 2.0 - 2, h = cell.h / 2.0 - 4 - f;
         FillEllipse(c, Cx(cell), Cy(cell), w, h + 2, Rgb{200, 60, 30}, &cell);
@@ -736,23 +915,43 @@ void PaintEffect(Canvas& c, const SpriteSheetEntry& e, int f) {
         return;
     }
     if (n == "ef40") {
-        if (f == 0) Burst(c, cell, r, r * 0.4, 6, 0, Rgb{255, 150, 80});
-        else if (f == 1) FillEllipse(c, Cx(cell), Cy(cell), r, 4, Rgb{255, 240, 120}, &cell);
-        else { Ring(c, cell, r * 0.8, 4, Rgb{255, 120, 220}); }
+        if (f == 0)
+            Burst(c, cell, r, r * 0.4, 6, 0, Rgb{255, 150, 80});
+        else if (f == 1)
+            FillEllipse(c, Cx(cell), Cy(cell), r, 4, Rgb{255, 240, 120}, &cell);
+        else {
+            Ring(c, cell, r * 0.8, 4, Rgb{255, 120, 220});
+        }
         return;
     }
     if (n == "ef42") {
         Rgb col = EffectColour(f + 3);
-        if (f == 0) { Point a[] = {{Cx(cell) - r, Cy(cell)}, {Cx(cell) + r, Cy(cell) - r * 0.6}, {Cx(cell) + r * 0.5, Cy(cell)}, {Cx(cell) + r, Cy(cell) + r * 0.6}}; FillPolygon(c, a, 4, col, &cell); }
-        else if (f == 1) Burst(c, cell, r, r * 0.45, 5, 0, col);
-        else if (f == 2) { Point d[] = {{Cx(cell), Cy(cell) - r}, {Cx(cell) + r * 0.6, Cy(cell)}, {Cx(cell), Cy(cell) + r}, {Cx(cell) - r * 0.6, Cy(cell)}}; FillPolygon(c, d, 4, col, &cell); }
-        else Burst(c, cell, r, r * 0.3, 4, 0.3, col);
+        if (f == 0) {
+            Point a[] = {{Cx(cell) - r, Cy(cell)},
+                         {Cx(cell) + r, Cy(cell) - r * 0.6},
+                         {Cx(cell) + r * 0.5, Cy(cell)},
+                         {Cx(cell) + r, Cy(cell) + r * 0.6}};
+            FillPolygon(c, a, 4, col, &cell);
+        } else if (f == 1)
+            Burst(c, cell, r, r * 0.45, 5, 0, col);
+        else if (f == 2) {
+            Point d[] = {{Cx(cell), Cy(cell) - r},
+                         {Cx(cell) + r * 0.6, Cy(cell)},
+                         {Cx(cell), Cy(cell) + r},
+                         {Cx(cell) - r * 0.6, Cy(cell)}};
+            FillPolygon(c, d, 4, col, &cell);
+        } else
+            Burst(c, cell, r, r * 0.3, 4, 0.3, col);
         OutlineCell(c, cell, Shade(col, 0.4));
         return;
     }
     if (n == "ef43") {
-        if (f == 0) Orb(c, cell, r * 0.8, Rgb{200, 90, 255});
-        else { Burst(c, cell, r * 0.9, r * 0.5, f == 1 ? 3 : 5, 0, EffectColour(f + 4)); OutlineCell(c, cell, Ink); }
+        if (f == 0)
+            Orb(c, cell, r * 0.8, Rgb{200, 90, 255});
+        else {
+            Burst(c, cell, r * 0.9, r * 0.5, f == 1 ? 3 : 5, 0, EffectColour(f + 4));
+            OutlineCell(c, cell, Ink);
+        }
         return;
     }
     if (n == "ef44") {
@@ -766,7 +965,11 @@ void PaintEffect(Canvas& c, const SpriteSheetEntry& e, int f) {
         FillEllipse(c, Cx(cell) + 40, Cy(cell), cell.w / 2.0 - 30, cell.h / 2.0 - 20, KeyGreen, &cell);
         return;
     }
-    if (n == "ef46") { Burst(c, cell, r, r * 0.5, 3 + f, 0, EffectColour(f)); Glow(c, cell, r * 0.35, White, EffectColour(f)); return; }
+    if (n == "ef46") {
+        Burst(c, cell, r, r * 0.5, 3 + f, 0, EffectColour(f));
+        Glow(c, cell, r * 0.35, White, EffectColour(f));
+        return;
+    }
     // Anything else: a plain glow.
     Glow(c, cell, r, White, EffectColour(f));
 }
@@ -783,7 +986,8 @@ Canvas PaintSheet(const SpriteSheetEntry& e) {
                 // Cards and logo lines stand on a soft plate of their own.
                 for (int f = 0; f < e.frames; ++f) {
                     Cell cell = CellOf(e, f);
-                    if (name == "xx2") FillEllipse(c, Cx(cell), Cy(cell), cell.w / 2.0 - 4, cell.h / 2.0 - 10, Rgb{40, 30, 80}, &cell);
+                    if (name == "xx2")
+                        FillEllipse(c, Cx(cell), Cy(cell), cell.w / 2.0 - 4, cell.h / 2.0 - 10, Rgb{40, 30, 80}, &cell);
                 }
             }
             PaintWords(c, e, w);
@@ -794,7 +998,8 @@ Canvas PaintSheet(const SpriteSheetEntry& e) {
     if (name.rfind("win", 0) == 0) {
         int n = name[3] - '0';
         Cell cell = CellOf(e, 0);
-        if (n >= 1 && n <= 6) PaintHudPanel(c, cell, n - 1);
+        if (n >= 1 && n <= 6)
+            PaintHudPanel(c, cell, n - 1);
         else if (n == 7) {
             FillRect(c, 0, 0, cell.w, cell.h, Rgb{200, 190, 230});
             FillRect(c, 2, 2, cell.w - 4, cell.h - 4, Rgb{24, 22, 48});
@@ -835,8 +1040,15 @@ Canvas PaintSheet(const SpriteSheetEntry& e) {
         static const char* words[9] = {"敌种", "难度", "规模", "评价", nullptr, nullptr, "普通", "困难", "极难"};
         for (int f = 0; f < e.frames; ++f) {
             Cell cell = CellOf(e, f);
-            if (f == 4) { FillStar(c, cell.x + 7, Cy(cell), 7, 3, 5, 0, Rgb{255, 220, 90}, &cell); OutlineCell(c, cell, Ink); continue; }
-            if (f == 5) { OutlinedEllipse(c, cell.x + 8, Cy(cell), 6, 6, White, 1.5, &cell); continue; }
+            if (f == 4) {
+                FillStar(c, cell.x + 7, Cy(cell), 7, 3, 5, 0, Rgb{255, 220, 90}, &cell);
+                OutlineCell(c, cell, Ink);
+                continue;
+            }
+            if (f == 5) {
+                OutlinedEllipse(c, cell.x + 8, Cy(cell), 6, 6, White, 1.5, &cell);
+                continue;
+            }
             TextStyle style;
             style.pixelSize = 20;
             style.rimWidth = 2;
@@ -859,7 +1071,8 @@ Canvas PaintSheet(const SpriteSheetEntry& e) {
         for (int f = 0; f < 2; ++f) {
             Cell cell = CellOf(e, f);
             double d = f == 0 ? -1 : 1;
-            Point a[] = {{Cx(cell) + 9 * d, Cy(cell)}, {Cx(cell) - 6 * d, Cy(cell) - 9}, {Cx(cell) - 6 * d, Cy(cell) + 9}};
+            Point a[] = {
+                {Cx(cell) + 9 * d, Cy(cell)}, {Cx(cell) - 6 * d, Cy(cell) - 9}, {Cx(cell) - 6 * d, Cy(cell) + 9}};
             OutlinedPolygon(c, a, 3, Rgb{255, 230, 120}, 1.5, &cell);
         }
         return c;
@@ -903,16 +1116,27 @@ Canvas PaintSheet(const SpriteSheetEntry& e) {
             Cell cell = CellOf(e, f);
             double x = Cx(cell), y = cell.y;
             Rgb stone = Rgb{220, 220, 200};
-            if (f == 0) OutlinedPolygon(c, std::vector<Point>{{x - 22, y + 62}, {x - 18, y + 48}, {x + 18, y + 48}, {x + 22, y + 62}}.data(), 4, stone, 1.5, &cell);
-            if (f == 1) OutlinedPolygon(c, std::vector<Point>{{x - 12, y + 47}, {x - 12, y + 24}, {x + 12, y + 24}, {x + 12, y + 47}}.data(), 4, Rgb{250, 240, 220}, 1.5, &cell);
-            if (f == 2) OutlinedPolygon(c, std::vector<Point>{{x - 20, y + 23}, {x, y + 8}, {x + 20, y + 23}}.data(), 3, Rgb{220, 60, 60}, 1.5, &cell);
+            if (f == 0)
+                OutlinedPolygon(
+                    c,
+                    std::vector<Point>{{x - 22, y + 62}, {x - 18, y + 48}, {x + 18, y + 48}, {x + 22, y + 62}}.data(),
+                    4, stone, 1.5, &cell);
+            if (f == 1)
+                OutlinedPolygon(
+                    c,
+                    std::vector<Point>{{x - 12, y + 47}, {x - 12, y + 24}, {x + 12, y + 24}, {x + 12, y + 47}}.data(),
+                    4, Rgb{250, 240, 220}, 1.5, &cell);
+            if (f == 2)
+                OutlinedPolygon(c, std::vector<Point>{{x - 20, y + 23}, {x, y + 8}, {x + 20, y + 23}}.data(), 3,
+                                Rgb{220, 60, 60}, 1.5, &cell);
         }
         return c;
     }
     if (name == "ky2") {
         Cell cell = CellOf(e, 0);
-        OutlinedPolygon(c, std::vector<Point>{{14, 46}, {20, 30}, {40, 22}, {48, 34}, {58, 20}, {76, 28}, {82, 46}}.data(), 7,
-                        Rgb{90, 60, 100}, 1.5, &cell);
+        OutlinedPolygon(c,
+                        std::vector<Point>{{14, 46}, {20, 30}, {40, 22}, {48, 34}, {58, 20}, {76, 28}, {82, 46}}.data(),
+                        7, Rgb{90, 60, 100}, 1.5, &cell);
         FillGlow(c, 48, 34, 8, Rgb{255, 80, 120}, Rgb{120, 30, 60}, &cell);
         return c;
     }
@@ -942,8 +1166,8 @@ Canvas PaintSheet(const SpriteSheetEntry& e) {
         for (int f = 0; f < e.frames; ++f) {
             Cell cell = CellOf(e, f);
             double x = Cx(cell), y = Cy(cell);
-            Point heart[] = {{x, y + 12}, {x - 13, y - 1}, {x - 11, y - 10}, {x - 4, y - 11}, {x, y - 5},
-                             {x + 4, y - 11}, {x + 11, y - 10}, {x + 13, y - 1}};
+            Point heart[] = {{x, y + 12}, {x - 13, y - 1}, {x - 11, y - 10}, {x - 4, y - 11},
+                             {x, y - 5},  {x + 4, y - 11}, {x + 11, y - 10}, {x + 13, y - 1}};
             OutlinedPolygon(c, heart, 8, Mix(Rgb{90, 80, 90}, Rgb{240, 60, 90}, f / 5.0), 1.5, &cell);
         }
         return c;

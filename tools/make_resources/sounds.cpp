@@ -39,17 +39,18 @@ Sound MakeSoundEffect(int id) {
         case SePonyu: return Render(0.28, {V(WaveSine, 0, 0.27, 500, 200, 0.8, 0.005, 2.0)}, seed);
         case SeSl: return Render(0.18, {V(WaveNoise, 0, 0.17, 9000, 3000, 0.7, 0.03)}, seed, 0.5);
         case SeItem:
-            return Render(0.32, {V(WaveSine, 0, 0.08, 1046, 1046), V(WaveSine, 0.07, 0.08, 1318, 1318),
-                                 V(WaveSine, 0.14, 0.17, 1568, 1568)},
+            return Render(0.32,
+                          {V(WaveSine, 0, 0.08, 1046, 1046), V(WaveSine, 0.07, 0.08, 1318, 1318),
+                           V(WaveSine, 0.14, 0.17, 1568, 1568)},
                           seed);
         case SeHit:
-            return Render(0.12, {V(WaveNoise, 0, 0.08, 5000, 1000, 0.6), V(WaveSquare, 0, 0.11, 160, 80, 0.6)},
-                          seed);
+            return Render(0.12, {V(WaveNoise, 0, 0.08, 5000, 1000, 0.6), V(WaveSquare, 0, 0.11, 160, 80, 0.6)}, seed);
         case SeDoll2:
             return Render(0.26, {V(WaveTriangle, 0, 0.12, 1200, 700), V(WaveTriangle, 0.12, 0.13, 700, 1300)}, seed);
         case SeGod:
-            return Render(0.95, {V(WaveSine, 0, 0.9, 523, 523, 0.4, 0.1, 0.2), V(WaveSine, 0, 0.9, 659, 659, 0.4, 0.1, 0.2),
-                                 V(WaveSine, 0, 0.9, 784, 784, 0.4, 0.1, 0.2), V(WaveSine, 0.05, 0.85, 1046, 1046, 0.3, 0.1)},
+            return Render(0.95,
+                          {V(WaveSine, 0, 0.9, 523, 523, 0.4, 0.1, 0.2), V(WaveSine, 0, 0.9, 659, 659, 0.4, 0.1, 0.2),
+                           V(WaveSine, 0, 0.9, 784, 784, 0.4, 0.1, 0.2), V(WaveSine, 0.05, 0.85, 1046, 1046, 0.3, 0.1)},
                           seed);
         case SeBomb:
             return Render(0.72, {V(WaveNoise, 0, 0.7, 1500, 100, 0.8), V(WaveSine, 0, 0.6, 90, 40, 0.8)}, seed, 0.3);
@@ -57,14 +58,16 @@ Sound MakeSoundEffect(int id) {
         case SeAir2: return Render(0.32, {V(WaveNoise, 0, 0.3, 1200, 4000, 0.5, 0.08)}, seed, 0.5);
         case SeAir2b: return Render(0.36, {V(WaveNoise, 0, 0.35, 3000, 800, 0.5, 0.02)}, seed, 0.5);
         case SeMiso:
-            return Render(0.42, {V(WaveSquare, 0, 0.07, 784, 784, 0.4), V(WaveSquare, 0.06, 0.07, 988, 988, 0.4),
-                                 V(WaveSquare, 0.12, 0.07, 1175, 1175, 0.4), V(WaveSquare, 0.18, 0.22, 1568, 1568, 0.4)},
+            return Render(0.42,
+                          {V(WaveSquare, 0, 0.07, 784, 784, 0.4), V(WaveSquare, 0.06, 0.07, 988, 988, 0.4),
+                           V(WaveSquare, 0.12, 0.07, 1175, 1175, 0.4), V(WaveSquare, 0.18, 0.22, 1568, 1568, 0.4)},
                           seed);
         case SeEdead:
             return Render(0.32, {V(WaveNoise, 0, 0.3, 2500, 300, 0.6), V(WaveSquare, 0, 0.25, 600, 100, 0.5)}, seed);
         case SeBunsha: {
             std::vector<Voice> voices;
-            for (int i = 0; i < 5; ++i) voices.push_back(V(WaveSquare, i * 0.05, 0.035, 400 + 120 * i, 420 + 120 * i, 0.5));
+            for (int i = 0; i < 5; ++i)
+                voices.push_back(V(WaveSquare, i * 0.05, 0.035, 400 + 120 * i, 420 + 120 * i, 0.5));
             return Render(0.3, voices, seed);
         }
         case SeFue: return Render(0.42, {V(WaveSine, 0, 0.4, 800, 1600, 0.7, 0.03, 0.5)}, seed);
@@ -75,24 +78,28 @@ Sound MakeSoundEffect(int id) {
         case SeOshot3:
             return Render(0.13, {V(WaveSquare, 0, 0.1, 2000, 800, 0.5), V(WaveNoise, 0, 0.08, 6000, 2000, 0.3)}, seed);
         case SeCaution:
-            return Render(0.5, {V(WaveSquare, 0, 0.1, 880, 880, 0.5), V(WaveSquare, 0.18, 0.1, 880, 880, 0.5),
-                                V(WaveSquare, 0.36, 0.1, 880, 880, 0.5)},
+            return Render(0.5,
+                          {V(WaveSquare, 0, 0.1, 880, 880, 0.5), V(WaveSquare, 0.18, 0.1, 880, 880, 0.5),
+                           V(WaveSquare, 0.36, 0.1, 880, 880, 0.5)},
                           seed);
         case SeFusion:
-            return Render(0.85, {V(WaveSine, 0, 0.8, 440, 880, 0.4, 0.05), V(WaveSine, 0, 0.8, 554, 1108, 0.4, 0.05),
-                                 V(WaveSine, 0, 0.8, 659, 1318, 0.4, 0.05)},
+            return Render(0.85,
+                          {V(WaveSine, 0, 0.8, 440, 880, 0.4, 0.05), V(WaveSine, 0, 0.8, 554, 1108, 0.4, 0.05),
+                           V(WaveSine, 0, 0.8, 659, 1318, 0.4, 0.05)},
                           seed);
         case SeMiso2:
-            return Render(0.42, {V(WaveTriangle, 0, 0.07, 1568, 1568), V(WaveTriangle, 0.06, 0.07, 1175, 1175),
-                                 V(WaveTriangle, 0.12, 0.07, 988, 988), V(WaveTriangle, 0.18, 0.22, 784, 784)},
+            return Render(0.42,
+                          {V(WaveTriangle, 0, 0.07, 1568, 1568), V(WaveTriangle, 0.06, 0.07, 1175, 1175),
+                           V(WaveTriangle, 0.12, 0.07, 988, 988), V(WaveTriangle, 0.18, 0.22, 784, 784)},
                           seed);
         case SeOshot2b: return Render(0.22, {V(WaveSaw, 0, 0.2, 700, 250, 0.6)}, seed);
         case SeFusionb:
-            return Render(0.65, {V(WaveSine, 0, 0.6, 330, 990, 0.5, 0.05), V(WaveTriangle, 0, 0.6, 495, 1485, 0.3, 0.05)},
-                          seed);
+            return Render(
+                0.65, {V(WaveSine, 0, 0.6, 330, 990, 0.5, 0.05), V(WaveTriangle, 0, 0.6, 495, 1485, 0.3, 0.05)}, seed);
         case SeFusionc:
-            return Render(1.05, {V(WaveSine, 0, 1.0, 523, 523, 0.4, 0.02, 1.0), V(WaveSine, 0, 1.0, 784, 784, 0.4, 0.02, 1.0),
-                                 V(WaveSine, 0, 1.0, 1046, 1046, 0.4, 0.02, 1.0)},
+            return Render(1.05,
+                          {V(WaveSine, 0, 1.0, 523, 523, 0.4, 0.02, 1.0), V(WaveSine, 0, 1.0, 784, 784, 0.4, 0.02, 1.0),
+                           V(WaveSine, 0, 1.0, 1046, 1046, 0.4, 0.02, 1.0)},
                           seed);
         case SeBlock:
             return Render(0.2, {V(WaveNoise, 0, 0.18, 2000, 600, 0.7), V(WaveSquare, 0, 0.12, 300, 150, 0.4)}, seed);
@@ -116,10 +123,10 @@ struct Dice {
 
 struct TuneStyle {
     int bpm;
-    int root;          // midi note of the key
+    int root;  // midi note of the key
     bool minor;
     Wave lead;
-    int bars;          // bars of the loop (4 beats each)
+    int bars;  // bars of the loop (4 beats each)
     bool drums;
 };
 
@@ -157,8 +164,10 @@ int ScaleNote(const TuneStyle& style, int degree) {
 void AddDrums(Sound& sound, double beat, int beats, NoiseSource& noise, bool wrap) {
     for (int b = 0; b < beats; ++b) {
         double t = b * beat;
-        if (b % 2 == 0) AddVoice(sound, Voice{WaveSine, t, 0.18, 140, 45, 0.7, 0.002, 0}, noise, wrap);
-        else AddVoice(sound, Voice{WaveNoise, t, 0.14, 4000, 2500, 0.35, 0.002, 0}, noise, wrap);
+        if (b % 2 == 0)
+            AddVoice(sound, Voice{WaveSine, t, 0.18, 140, 45, 0.7, 0.002, 0}, noise, wrap);
+        else
+            AddVoice(sound, Voice{WaveNoise, t, 0.14, 4000, 2500, 0.35, 0.002, 0}, noise, wrap);
         AddVoice(sound, Voice{WaveNoise, t + beat / 2, 0.04, 9000, 9000, 0.12, 0.001, 0}, noise, wrap);
     }
 }
@@ -166,8 +175,8 @@ void AddDrums(Sound& sound, double beat, int beats, NoiseSource& noise, bool wra
 // Chord roots per bar, as scale degrees.
 const int Progression[4] = {0, 5, 3, 4};
 
-void AddBars(Sound& sound, const TuneStyle& style, int firstBar, int bars, double beat, Dice& dice,
-             NoiseSource& noise, bool wrap) {
+void AddBars(Sound& sound, const TuneStyle& style, int firstBar, int bars, double beat, Dice& dice, NoiseSource& noise,
+             bool wrap) {
     int degree = 7;
     for (int bar = 0; bar < bars; ++bar) {
         int chord = Progression[(firstBar + bar) % 4];
@@ -175,7 +184,8 @@ void AddBars(Sound& sound, const TuneStyle& style, int firstBar, int bars, doubl
         // Bass: the chord's root on every beat, an octave below the key.
         for (int b = 0; b < 4; ++b) {
             int note = ScaleNote(style, chord - 7) - 12 + ((b % 2) ? 12 : 0);
-            AddVoice(sound, Voice{WaveTriangle, barStart + b * beat, beat * 0.9, NoteHz(note), NoteHz(note), 0.45, 0.01, 0},
+            AddVoice(sound,
+                     Voice{WaveTriangle, barStart + b * beat, beat * 0.9, NoteHz(note), NoteHz(note), 0.45, 0.01, 0},
                      noise, wrap);
         }
         // Pad: the chord held through the bar.
@@ -193,7 +203,8 @@ void AddBars(Sound& sound, const TuneStyle& style, int firstBar, int bars, doubl
             if (degree > 14) degree = 14;
             int note = ScaleNote(style, degree);
             double len = beat * (dice.Roll(3) == 0 ? 1.0 : 0.5) * 0.95;
-            AddVoice(sound, Voice{style.lead, barStart + e * beat / 2, len, NoteHz(note), NoteHz(note), 0.35, 0.01, 0.1},
+            AddVoice(sound,
+                     Voice{style.lead, barStart + e * beat / 2, len, NoteHz(note), NoteHz(note), 0.35, 0.01, 0.1},
                      noise, wrap);
         }
     }
@@ -244,7 +255,8 @@ Sound MakeMusic(int track, MusicPart part) {
         for (int i = 0; i < 6; ++i) {
             int note = ScaleNote(style, line[i]);
             double len = (i == 5) ? beat * 3.5 : beat / 2;
-            AddVoice(sound, Voice{WaveSquare, i * beat / 2, len, NoteHz(note), NoteHz(note), 0.35, 0.01, i == 5 ? 0.2 : 0},
+            AddVoice(sound,
+                     Voice{WaveSquare, i * beat / 2, len, NoteHz(note), NoteHz(note), 0.35, 0.01, i == 5 ? 0.2 : 0},
                      noise);
         }
         for (int k = 0; k < 3; ++k) {
@@ -258,9 +270,10 @@ Sound MakeMusic(int track, MusicPart part) {
         for (int i = 0; i < 5; ++i) {
             int note = ScaleNote(style, line[i]);
             double len = (i == 4) ? beat * 4 : beat * 0.9;
-            AddVoice(sound, Voice{WaveTriangle, i * beat, len, NoteHz(note), NoteHz(note) * (i == 4 ? 0.97 : 1.0), 0.4,
-                                  0.02, 0.15},
-                     noise);
+            AddVoice(
+                sound,
+                Voice{WaveTriangle, i * beat, len, NoteHz(note), NoteHz(note) * (i == 4 ? 0.97 : 1.0), 0.4, 0.02, 0.15},
+                noise);
         }
         for (int k = 0; k < 3; ++k) {
             int note = ScaleNote(style, 2 * k - 7);

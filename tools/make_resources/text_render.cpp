@@ -26,13 +26,22 @@ std::vector<std::vector<uint32_t>> SplitLines(const char* utf8) {
     while (*s) {
         uint32_t cp = *s;
         int extra = 0;
-        if (cp >= 0xF0) { cp &= 0x07; extra = 3; }
-        else if (cp >= 0xE0) { cp &= 0x0F; extra = 2; }
-        else if (cp >= 0xC0) { cp &= 0x1F; extra = 1; }
+        if (cp >= 0xF0) {
+            cp &= 0x07;
+            extra = 3;
+        } else if (cp >= 0xE0) {
+            cp &= 0x0F;
+            extra = 2;
+        } else if (cp >= 0xC0) {
+            cp &= 0x1F;
+            extra = 1;
+        }
         ++s;
         for (int i = 0; i < extra && (*s & 0xC0) == 0x80; ++i, ++s) cp = (cp << 6) | (*s & 0x3F);
-        if (cp == '\n') lines.emplace_back();
-        else lines.back().push_back(cp);
+        if (cp == '\n')
+            lines.emplace_back();
+        else
+            lines.back().push_back(cp);
     }
     return lines;
 }
@@ -119,8 +128,10 @@ void DrawText(Canvas& canvas, const Cell& box, const char* utf8, const TextStyle
     double top = (box.h - blockHeight) / 2.0;
     for (size_t i = 0; i < lines.size(); ++i) {
         int penX = rim;
-        if (align == AlignCentre) penX = (box.w - widths[i]) / 2;
-        else if (align == AlignRight) penX = box.w - rim - widths[i];
+        if (align == AlignCentre)
+            penX = (box.w - widths[i]) / 2;
+        else if (align == AlignRight)
+            penX = box.w - rim - widths[i];
         int baseline = static_cast<int>(std::lround(top + size * (1.1 * static_cast<double>(i) + 0.86)));
         for (uint32_t cp : lines[i]) {
             if (!LoadGlyph(cp, style)) continue;

@@ -5,12 +5,12 @@
 #include "canvas.h"
 
 struct TextStyle {
-    int pixelSize = 20;      // wanted height of the em square; shrunk to fit the box
+    int pixelSize = 20;  // wanted height of the em square; shrunk to fit the box
     Rgb fill = White;
     Rgb rim = Ink;
-    int rimWidth = 2;        // 0: no rim, the text is mixed into what lies beneath
-    double widthScale = 1.0; // below 1 narrows the letters
-    int bold = 0;            // extra stroke weight in pixels
+    int rimWidth = 2;         // 0: no rim, the text is mixed into what lies beneath
+    double widthScale = 1.0;  // below 1 narrows the letters
+    int bold = 0;             // extra stroke weight in pixels
 };
 
 enum TextAlign { AlignCentre, AlignLeft, AlignRight };
@@ -20,5 +20,4 @@ bool OpenTextFont();
 void CloseTextFont();
 
 // Draws UTF-8 text inside the box, centred vertically, aligned horizontally.
-void DrawText(Canvas& canvas, const Cell& box, const char* utf8, const TextStyle& style,
-              TextAlign align = AlignCentre);
+void DrawText(Canvas& canvas, const Cell& box, const char* utf8, const TextStyle& style, TextAlign align = AlignCentre);
