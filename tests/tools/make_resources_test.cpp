@@ -19,6 +19,7 @@
 
 #include "frame/resource_table.h"
 #include "platform/DxLib.h"
+#include "platform/sound_decode.h"
 
 namespace fs = std::filesystem;
 
@@ -240,6 +241,25 @@ TEST_F(MakeResources, TheKitReadsEverySheet) {
         DeleteSoftImage(image);
     }
     fs::current_path(back);
+}
+
+// The kit's own decoder plays every effect and every piece of music.
+TEST_F(MakeResources, TheKitDecodesEverySound) {
+    std::vector<std::string> names;
+    for (int id = 0; id < SoundEffectCount; ++id)
+        names.push_back(FormatName(RESOURCE_SOUND_EFFECT_PATH, SoundEffectTable[id]));
+    for (int track = MusicPairFirst; track <= MusicPairLast; ++track) {
+        names.push_back(Format(RESOURCE_MUSIC_INTRO_PATH, track));
+        names.push_back(Format(RESOURCE_MUSIC_LOOP_PATH, track));
+    }
+    for (int track = MusicSingleFirst; track <= MusicSingleLast; ++track)
+        names.push_back(Format(RESOURCE_MUSIC_SINGLE_PATH, track));
+    for (const std::string& name : names) {
+        std::vector<uint8_t> bytes = ReadFile(GamePath(first, name));
+        std::vector<int16_t> frames;
+        EXPECT_TRUE(platform::DecodeSoundFile(bytes.data(), bytes.size(), &frames)) << name;
+        EXPECT_GT(frames.size(), 2u * 44100 / 50) << name << " is shorter than 20 ms";
+    }
 }
 
 }  // namespace
