@@ -99,6 +99,7 @@ void CloseTextFont() {
     if (Library) FT_Done_FreeType(Library);
     Face = nullptr;
     Library = nullptr;
+    FcFini();
 }
 
 void DrawText(Canvas& canvas, const Cell& box, const char* utf8, const TextStyle& style, TextAlign align) {
