@@ -351,6 +351,84 @@ void PaintEnemy(Canvas& c, const Cell& cell, int kind, bool stunned) {
     }
 }
 
+// Each stage's boss has its own build; in every one the head is at (x - 2, y - 18) so the
+// face, the charge and the stage letter land alike. `lift` raises the arms while attacking.
+void PaintBossBody(Canvas& c, const Cell& cell, int stage, double x, double y, double s, Rgb col, double lift) {
+    auto shape = [&](std::initializer_list<Point> local, Rgb colour) {
+        std::vector<Point> pts;
+        for (const Point& p : local) pts.push_back(Point{x + p.x * s, y + p.y * s});
+        OutlinedPolygon(c, pts.data(), static_cast<int>(pts.size()), colour, 1.5 * s, &cell);
+    };
+    auto oval = [&](double px, double py, double rx, double ry, Rgb colour) {
+        OutlinedEllipse(c, x + px * s, y + py * s, rx * s, ry * s, colour, 2 * s, &cell);
+    };
+    auto limb = [&](double x0, double y0, double x1, double y1, double w, Rgb colour) {
+        DrawLine(c, x + x0 * s, y + y0 * s, x + x1 * s, y + y1 * s, (w + 3) * s, Ink, &cell);
+        DrawLine(c, x + x0 * s, y + y0 * s, x + x1 * s, y + y1 * s, w * s, colour, &cell);
+    };
+    Rgb dark = Shade(col, 0.7), light = Shade(col, 1.15), gold = {255, 220, 90};
+    switch (stage) {
+        case 1:  // a puppet on strings
+            for (int i = -1; i <= 1; ++i)
+                DrawLine(c, x + i * 16 * s, cell.y, x + i * 16 * s, y - 8 * s, 1.2 * s, Rgb{235, 235, 245}, &cell);
+            limb(-6, -4, -30, 8 + lift, 5, dark);
+            limb(6, -4, 30, 8 + lift, 5, dark);
+            shape({{-8, -8}, {8, -8}, {28, 36}, {-28, 36}}, col);
+            oval(-2, -18, 15, 15, Rgb{250, 226, 210});
+            shape({{-18, -22}, {-10, -36}, {10, -36}, {16, -20}, {6, -28}, {-8, -28}}, gold);
+            break;
+        case 2:  // a serpent in coils
+            for (int i = 4; i >= 0; --i) oval(22 - i * 6.0, 30 - i * 8.0, 14 - i, 12 - i, (i % 2) ? col : dark);
+            oval(-2, -18, 17, 14, light);
+            shape({{-18, -20}, {-36, -12}, {-18, -12}}, Rgb{255, 120, 140});
+            break;
+        case 3:  // a slime mound with drips
+            shape({{-38, 38}, {-36, 6}, {-22, -24}, {-2, -36}, {18, -26}, {34, 4}, {38, 38}}, col);
+            for (int i = 0; i < 4; ++i) oval(-26 + i * 17.0, 38, 4, 6 + (i % 2) * 3, dark);
+            oval(-2, -18, 13, 11, light);
+            break;
+        case 4:  // a winged eye that watches
+            shape({{8, -4}, {44, -30 + lift}, {40, 0}, {26, 10}}, Rgb{240, 240, 250});
+            shape({{-8, -4}, {-42, -26 + lift}, {-38, 4}, {-24, 12}}, Rgb{230, 230, 245});
+            oval(0, 6, 30, 30, col);
+            oval(-2, -18, 15, 13, light);
+            oval(-4, 10, 12, 12, Rgb{250, 250, 255});
+            oval(-8, 10, 6, 6, Rgb{60, 40, 120});
+            break;
+        case 5:  // a spider of threads
+            for (int i = 0; i < 4; ++i) {
+                limb(-6, 4, -40, -10 + i * 14 + lift / 2, 3, dark);
+                limb(6, 4, 40, -10 + i * 14 + lift / 2, 3, dark);
+            }
+            oval(4, 16, 22, 20, col);
+            oval(-2, -18, 15, 14, light);
+            break;
+        case 6:  // a robed figure with a wide hat
+            limb(-8, -2, -30, 14 + lift, 7, dark);
+            shape({{-10, -8}, {10, -8}, {30, 40}, {-30, 40}}, col);
+            oval(-2, -18, 14, 14, Rgb{250, 226, 210});
+            shape({{-30, -26}, {-2, -44}, {26, -26}}, Rgb{200, 160, 90});
+            break;
+        case 7:  // a haloed figure with six wings
+            FillRing(c, x - 2 * s, y - 20 * s, 30 * s, 26 * s, gold, &cell);
+            for (int i = 0; i < 3; ++i) {
+                shape({{10, -6.0 + i * 10}, {44, -30.0 + i * 18 + lift}, {34, 0.0 + i * 12}}, Shade(light, 1.2));
+                shape({{-10, -6.0 + i * 10}, {-44, -30.0 + i * 18 + lift}, {-34, 0.0 + i * 12}}, Shade(light, 1.2));
+            }
+            shape({{-10, -8}, {10, -8}, {22, 40}, {-22, 40}}, col);
+            oval(-2, -18, 15, 15, Rgb{250, 230, 220});
+            break;
+        default:  // a crowned bird
+            shape({{8, -6}, {40, -26 + lift}, {30, 6}}, dark);
+            shape({{-8, -6}, {-38, -20 + lift}, {-26, 8}}, Shade(col, 0.75));
+            oval(0, 8, 24, 26, col);
+            oval(-2, -18, 16, 15, light);
+            for (int i = 0; i < 3; ++i)
+                shape({{-16 + i * 12.0, -30}, {-12 + i * 12.0, -44}, {-8 + i * 12.0, -30}}, gold);
+            break;
+    }
+}
+
 // The stage bosses: one creature per stage, 20 poses.
 void PaintBoss(Canvas& c, const Cell& cell, int stage, int f) {
     double s = cell.w / 96.0;
@@ -363,25 +441,7 @@ void PaintBoss(Canvas& c, const Cell& cell, int stage, int f) {
     if (hurt) col = Mix(col, White, 0.5);
     y += bob;
     x -= lean;
-    // Wings or arms, body, crown.
-    double armLift = attack ? -14 * s : 0;
-    OutlinedPolygon(
-        c,
-        std::vector<Point>{{x + 8 * s, y - 6 * s}, {x + 40 * s, y - 26 * s + armLift}, {x + 30 * s, y + 6 * s}}.data(),
-        3, Shade(col, 0.7), 1.5 * s, &cell);
-    OutlinedPolygon(
-        c,
-        std::vector<Point>{{x - 8 * s, y - 6 * s}, {x - 38 * s, y - 20 * s + armLift}, {x - 26 * s, y + 8 * s}}.data(),
-        3, Shade(col, 0.75), 1.5 * s, &cell);
-    OutlinedEllipse(c, x, y + 8 * s, 24 * s, 26 * s, col, 2 * s, &cell);
-    OutlinedEllipse(c, x - 2 * s, y - 18 * s, 16 * s, 15 * s, Shade(col, 1.15), 2 * s, &cell);
-    int spikes = 3 + stage % 3;
-    for (int i = 0; i < spikes; ++i) {
-        double px = x - 12 * s + i * 24 * s / (spikes - 1);
-        OutlinedPolygon(c,
-                        std::vector<Point>{{px - 4 * s, y - 30 * s}, {px, y - 44 * s}, {px + 4 * s, y - 30 * s}}.data(),
-                        3, Rgb{255, 220, 90}, 1.2 * s, &cell);
-    }
+    PaintBossBody(c, cell, stage, x, y, s, col, attack ? -14.0 : 0.0);
     double ex = x - 9 * s, ey = y - 20 * s;
     if (hurt) {
         DrawLine(c, ex - 4 * s, ey - 4 * s, ex + 4 * s, ey + 4 * s, 2 * s, Ink, &cell);
