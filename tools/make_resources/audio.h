@@ -11,7 +11,7 @@ constexpr int SampleRate = 22050;
 enum Wave { WaveSine, WaveSquare, WaveTriangle, WaveSaw, WaveNoise };
 
 // One sounding note: a wave whose pitch glides from `startHz` to `endHz` (exponentially),
-// shaped by a linear attack and an exponential-looking release to silence at the end.
+// shaped by a linear attack and a quadratic fade to silence at its end.
 struct Voice {
     Wave wave;
     double start;   // seconds
