@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/draw_internal.h"
+#include "platform/draw_pixels.h"
 #include "platform/platform_internal.h"
 
 namespace platform {
@@ -21,121 +22,11 @@ namespace {
 
 uint32_t BackScreenPixels[kScreenWidth * kScreenHeight];
 uint32_t RowTexels[kScreenWidth];
-uint8_t BrightTable[3][256];  // premultiplied channel value x brightness / 255
-bool BrightIsWhite = true;
 
 constexpr int64_t kOne = int64_t{1} << 32;
-constexpr uint64_t kLanes = 0x00FF00FF00FF00FFull;
-
-// 0xAARRGGBB as four 16-bit lanes (B, R, G, A from the bottom), so one multiply
-// scales all channels.
-inline uint64_t Expand(uint32_t x) { return (x & 0x00FF00FFu) | (static_cast<uint64_t>(x & 0xFF00FF00u) << 24); }
-inline uint32_t Compress(uint64_t x) {
-    return static_cast<uint32_t>(x & 0x00FF00FFu) | static_cast<uint32_t>((x >> 24) & 0xFF00FF00u);
-}
-inline uint64_t Div255Lanes(uint64_t x) {
-    x += 0x0080008000800080ull;
-    return ((x + ((x >> 8) & kLanes)) >> 8) & kLanes;
-}
-
-void RebuildBrightTable() {
-    const int bright[3] = {Draw.brightR, Draw.brightG, Draw.brightB};
-    for (int c = 0; c < 3; ++c)
-        for (int v = 0; v < 256; ++v) BrightTable[c][v] = static_cast<uint8_t>(Div255(static_cast<uint32_t>(v * bright[c])));
-    BrightIsWhite = bright[0] == 255 && bright[1] == 255 && bright[2] == 255;
-}
-// The renderer works before DxLib_Init (tests draw straight away).
-const bool BrightTableReady = (RebuildBrightTable(), true);
-
-void TintTexels(uint32_t* t, int n) {
-    for (int i = 0; i < n; ++i) {
-        const uint32_t p = t[i];
-        t[i] = (p & 0xFF000000u) | (static_cast<uint32_t>(BrightTable[0][(p >> 16) & 255]) << 16) |
-               (static_cast<uint32_t>(BrightTable[1][(p >> 8) & 255]) << 8) | BrightTable[2][p & 255];
-    }
-}
-
-// ---- blending of premultiplied texels into 0x00RRGGBB pixels
-
-// Mode 0 with per-pixel alpha: s + d * (255 - a) / 255.
-inline uint64_t OverLanes(uint32_t s, uint32_t d) {
-    return Expand(s) + Div255Lanes(Expand(d) * (255 - (s >> 24)));
-}
-
-void BlendNone(uint32_t* dst, const uint32_t* src, int n) {
-    for (int i = 0; i < n; ++i) {
-        const uint32_t s = src[i];
-        const uint32_t a = s >> 24;
-        if (a == 255) dst[i] = s & 0xFFFFFF;
-        else if (a != 0) dst[i] = Compress(OverLanes(s, dst[i])) & 0xFFFFFF;
-    }
-}
 
 void CopyOpaque(uint32_t* dst, const uint32_t* src, int n) {
     for (int i = 0; i < n; ++i) dst[i] = src[i] & 0xFFFFFF;
-}
-
-// Mode 1: the mode-0 result faded in by p.
-void BlendAlpha(uint32_t* dst, const uint32_t* src, int n, uint32_t p) {
-    if (p == 255) return BlendNone(dst, src, n);
-    for (int i = 0; i < n; ++i) {
-        const uint32_t s = src[i];
-        if (s == 0) continue;
-        const uint64_t d = Expand(dst[i]);
-        const uint64_t t = (s >> 24) == 255 ? Expand(s) : OverLanes(s, dst[i]);
-        dst[i] = Compress(Div255Lanes(d * (255 - p) + t * p)) & 0xFFFFFF;
-    }
-}
-
-void BlendAdd(uint32_t* dst, const uint32_t* src, int n, uint32_t p) {
-    for (int i = 0; i < n; ++i) {
-        const uint32_t s = src[i];
-        if (s == 0) continue;
-        const uint64_t x = p == 255 ? Expand(s) : Div255Lanes(Expand(s) * p);
-        uint64_t sum = Expand(dst[i]) + x;
-        sum = (sum | (((sum >> 8) & 0x0001000100010001ull) * 0xFF)) & kLanes;
-        dst[i] = Compress(sum) & 0xFFFFFF;
-    }
-}
-
-void BlendSub(uint32_t* dst, const uint32_t* src, int n, uint32_t p) {
-    for (int i = 0; i < n; ++i) {
-        const uint32_t s = src[i];
-        if (s == 0) continue;
-        const uint64_t x = p == 255 ? Expand(s) : Div255Lanes(Expand(s) * p);
-        uint64_t r = Expand(dst[i]) + 0x0100010001000100ull - x;
-        r &= ((r >> 8) & 0x0001000100010001ull) * 0xFF;
-        dst[i] = Compress(r) & 0xFFFFFF;
-    }
-}
-
-// Mode 11: the target is dst * s (faded by the texel's alpha), then faded in by p.
-void BlendMul(uint32_t* dst, const uint32_t* src, int n, uint32_t p) {
-    for (int i = 0; i < n; ++i) {
-        const uint32_t s = src[i];
-        if (s == 0) continue;
-        const uint32_t a = s >> 24;
-        const uint32_t d = dst[i];
-        uint32_t out = 0;
-        for (int shift = 0; shift <= 16; shift += 8) {
-            const uint32_t dc = (d >> shift) & 255;
-            const uint32_t t = Div255(dc * (255 - a + ((s >> shift) & 255)));
-            const uint32_t o = p == 255 ? t : Div255(dc * (255 - p) + t * p);
-            out |= o << shift;
-        }
-        dst[i] = out;
-    }
-}
-
-void BlendSpan(uint32_t* dst, const uint32_t* src, int n) {
-    const uint32_t p = static_cast<uint32_t>(Draw.blendParam);
-    switch (Draw.blendMode) {
-        case DX_BLENDMODE_ALPHA: BlendAlpha(dst, src, n, p); break;
-        case DX_BLENDMODE_ADD: BlendAdd(dst, src, n, p); break;
-        case DX_BLENDMODE_SUB: BlendSub(dst, src, n, p); break;
-        case DX_BLENDMODE_MUL: BlendMul(dst, src, n, p); break;
-        default: BlendNone(dst, src, n); break;
-    }
 }
 
 // A zero parameter in any mode but 0 leaves every pixel as it was.
@@ -157,26 +48,30 @@ struct GraphDraw {
     double gaugeX, gaugeY, gaugeLimit;
 };
 
-int64_t FloorDiv(int64_t n, int64_t d) {  // d > 0
-    int64_t q = n / d;
-    if ((n % d != 0) && (n < 0)) --q;
-    return q;
+// floor(x) for |x| < 2^62, without a library call.
+[[gnu::always_inline]] inline int64_t FloorToInt(double x) {
+    const int64_t i = static_cast<int64_t>(x);
+    return i - (x < static_cast<double>(i));
 }
-int64_t CeilDiv(int64_t n, int64_t d) { return -FloorDiv(-n, d); }
 
-// Narrows [lo, hi) to the steps i with min <= start + i * step < max.
-void NarrowSpan(int64_t start, int64_t step, int64_t min, int64_t max, int64_t& lo, int64_t& hi) {
-    if (step == 0) {
-        if (start < min || start >= max) hi = lo;
-        return;
-    }
-    if (step > 0) {
-        lo = std::max(lo, CeilDiv(min - start, step));
-        hi = std::min(hi, FloorDiv(max - 1 - start, step) + 1);
-    } else {
-        lo = std::max(lo, CeilDiv(start - (max - 1), -step));
-        hi = std::min(hi, FloorDiv(start - min, -step) + 1);
-    }
+// Narrows (lo, hi) to the real steps t with min <= start + t * step < max,
+// in double; the caller settles the integer ends.
+[[gnu::always_inline]] inline bool EstimateSpan(int64_t start, int64_t step, double inverseStep, int64_t min, int64_t max, double& lo, double& hi) {
+    if (step == 0) return start >= min && start < max;
+    const double t1 = static_cast<double>(min - start) * inverseStep;
+    const double t2 = static_cast<double>(max - start) * inverseStep;
+    lo = std::max(lo, std::min(t1, t2));
+    hi = std::min(hi, std::max(t1, t2));
+    return true;
+}
+
+// ceil(t) when t lies clearly between two integers (the estimate's error is
+// far below 1e-6 steps); false when it is too close to call.
+[[gnu::always_inline]] inline bool CeilIfClear(double t, int64_t& out) {
+    const int64_t c = -FloorToInt(-t);
+    const double gap = static_cast<double>(c) - t;
+    out = c;
+    return gap > 1e-6 && gap < 1 - 1e-6;
 }
 
 // Clockwise angle from 12 o'clock as a monotone value in [0, 4): a quarter turn per unit.
@@ -185,39 +80,6 @@ double PseudoAngle(double right, double up) {
     if (right > 0 && up <= 0) return 1 + (-up) / (right - up);
     if (right <= 0 && up < 0) return 2 + (-right) / (-right - up);
     return 3 + up / (up - right);
-}
-
-void SampleNearest(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const uint32_t* px, int stride) {
-    for (int i = 0; i < n; ++i) {
-        out[i] = px[(v >> 32) * stride + (u >> 32)];
-        u += du;
-        v += dv;
-    }
-}
-
-inline uint32_t Lerp(uint32_t p, uint32_t q, uint32_t f) {
-    return Compress((((Expand(p) * (256 - f)) + Expand(q) * f) >> 8) & kLanes);
-}
-
-// Premultiplied bilinear filtering at (u - 0.5, v - 0.5), weights in 1/256 steps,
-// neighbours clamped to the drawable box so nothing bleeds in from outside it.
-void SampleBilinear(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const uint32_t* px, int stride,
-                    int bx1, int by1, int bx2, int by2) {
-    u -= kOne / 2;
-    v -= kOne / 2;
-    for (int i = 0; i < n; ++i) {
-        const int64_t iu = u >> 32, iv = v >> 32;
-        const uint32_t fx = static_cast<uint32_t>(u >> 24) & 255, fy = static_cast<uint32_t>(v >> 24) & 255;
-        const int64_t xa = std::clamp<int64_t>(iu, bx1, bx2 - 1), xb = std::clamp<int64_t>(iu + 1, bx1, bx2 - 1);
-        const int64_t ya = std::clamp<int64_t>(iv, by1, by2 - 1), yb = std::clamp<int64_t>(iv + 1, by1, by2 - 1);
-        const uint32_t* ra = px + ya * stride;
-        const uint32_t* rb = px + yb * stride;
-        const uint32_t top = Lerp(ra[xa], ra[xb], fx);
-        const uint32_t bottom = Lerp(rb[xa], rb[xb], fx);
-        out[i] = Lerp(top, bottom, fy);
-        u += du;
-        v += dv;
-    }
 }
 
 int DrawGraphCore(const GraphDraw& g) {
@@ -256,24 +118,59 @@ int DrawGraphCore(const GraphDraw& g) {
     const int py1 = static_cast<int>(top), py2 = static_cast<int>(bottom);
 
     const int64_t du = std::llround(g.a * 4294967296.0), dv = std::llround(g.d * 4294967296.0);
+    const double inverseDu = du != 0 ? 1.0 / static_cast<double>(du) : 0.0;
+    const double inverseDv = dv != 0 ? 1.0 / static_cast<double>(dv) : 0.0;
     const int64_t boxU1 = g.boxX1 * kOne, boxU2 = g.boxX2 * kOne;
     const int64_t boxV1 = g.boxY1 * kOne, boxV2 = g.boxY2 * kOne;
     const bool bilinear = Draw.drawMode == DX_DRAWMODE_BILINEAR;
     GraphRecord* rule = Draw.blendGraph != -1 ? GraphTable.Get(Draw.blendGraph) : nullptr;
-    const bool tint = !BrightIsWhite;
+    const bool tint = !BrightIsWhite();
     const bool copyRows = g.opaque && !tint && !rule && !g.gauge && Draw.blendMode == DX_BLENDMODE_NOBLEND;
+    const BlendRowFunction blendRow = ChooseBlendRow(tint);
+    const int param = Draw.blendMode == DX_BLENDMODE_NOBLEND ? 255 : Draw.blendParam;
+    const bool unitRow = du == kOne && dv == 0;
     const double dx0 = (px1 + 0.5) - g.x0;
+    const int width = px2 - px1;
 
     for (int py = py1; py < py2; ++py) {
         const double dy = (py + 0.5) - g.y0;
         const double u0 = g.a * dx0 + g.b * dy + g.pu;
         const double v0 = g.d * dx0 + g.e * dy + g.pv;
         if (std::fabs(u0) > 268435456.0 || std::fabs(v0) > 268435456.0) continue;
-        const int64_t U = static_cast<int64_t>(std::floor(u0 * 4294967296.0));
-        const int64_t V = static_cast<int64_t>(std::floor(v0 * 4294967296.0));
-        int64_t lo = 0, hi = px2 - px1;
-        NarrowSpan(U, du, boxU1, boxU2, lo, hi);
-        NarrowSpan(V, dv, boxV1, boxV2, lo, hi);
+        const int64_t U = FloorToInt(u0 * 4294967296.0);
+        const int64_t V = FloorToInt(v0 * 4294967296.0);
+        // The pixels of this row whose centres fall inside the box, on the
+        // fixed-point values every path uses.
+        int64_t lo, hi;
+        if (unitRow) {
+            if (V < boxV1 || V >= boxV2) continue;
+            lo = std::max<int64_t>((boxU1 - U + kOne - 1) >> 32, 0);
+            hi = std::min<int64_t>(((boxU2 - 1 - U) >> 32) + 1, width);
+        } else {
+            // Estimated in double; the ends are exact unless an estimate sits on
+            // an integer, when they are settled on the fixed-point values.
+            double tLo = -HUGE_VAL, tHi = HUGE_VAL;
+            if (!EstimateSpan(U, du, inverseDu, boxU1, boxU2, tLo, tHi)) continue;
+            if (!EstimateSpan(V, dv, inverseDv, boxV1, boxV2, tLo, tHi)) continue;
+            if (!(tLo < tHi + 1e-6) || tHi < -1e-6 || tLo > width + 1e-6) continue;
+            bool clear = true;
+            lo = 0;
+            hi = width;
+            if (tLo > -1e-6) clear = CeilIfClear(tLo, lo);
+            if (tHi < width + 1e-6) clear = CeilIfClear(tHi, hi) && clear;
+            lo = std::clamp<int64_t>(lo, 0, width);
+            hi = std::clamp<int64_t>(hi, 0, width);
+            if (!clear) {
+                auto inside = [&](int64_t i) {
+                    const int64_t uu = U + i * du, vv = V + i * dv;
+                    return uu >= boxU1 && uu < boxU2 && vv >= boxV1 && vv < boxV2;
+                };
+                lo = std::max<int64_t>(lo - 1, 0);
+                hi = std::min<int64_t>(hi + 1, width);
+                while (lo < hi && !inside(lo)) ++lo;
+                while (hi > lo && !inside(hi - 1)) --hi;
+            }
+        }
         if (lo >= hi) continue;
         const int n = static_cast<int>(hi - lo);
         const int64_t u = U + lo * du, v = V + lo * dv;
@@ -281,7 +178,6 @@ int DrawGraphCore(const GraphDraw& g) {
 
         // Unit steps along the row: texels come straight from one graph row, and a
         // bilinear draw whose weights are all zero is the nearest draw.
-        const bool unitRow = du == kOne && dv == 0;
         const bool zeroWeights = ((u - kOne / 2) >> 24 & 255) == 0 && ((v - kOne / 2) >> 24 & 255) == 0;
         const uint32_t* src;
         if (unitRow && (!bilinear || zeroWeights)) {
@@ -290,7 +186,7 @@ int DrawGraphCore(const GraphDraw& g) {
                 CopyOpaque(dst, src, n);
                 continue;
             }
-            if (tint || g.gauge) {
+            if (g.gauge || (tint && rule)) {
                 std::memcpy(RowTexels, src, n * sizeof(uint32_t));
                 src = RowTexels;
             }
@@ -308,11 +204,12 @@ int DrawGraphCore(const GraphDraw& g) {
                 if (!(PseudoAngle(right, up) < g.gaugeLimit)) RowTexels[i] = 0;
             }
         }
-        if (tint) TintTexels(RowTexels, n);
-        if (rule)
+        if (rule) {
+            if (tint) TintTexels(RowTexels, n);
             BlendRuleSpan(dst, src, n, px1 + static_cast<int>(lo), py, rule);
-        else
-            BlendSpan(dst, src, n);
+        } else {
+            blendRow(dst, src, n, param);
+        }
     }
     return 0;
 }
@@ -332,7 +229,7 @@ bool PrepareGraphDraw(GraphDraw& g, int graph, int trans, int sx, int sy, int sw
     g.boxY1 = std::max(sy, 0);
     g.boxX2 = static_cast<int>(std::min<int64_t>(int64_t{sx} + sw, rec->width));
     g.boxY2 = static_cast<int>(std::min<int64_t>(int64_t{sy} + sh, rec->height));
-    const double c = std::cos(angle), s = std::sin(angle);
+    const double c = angle == 0 ? 1.0 : std::cos(angle), s = angle == 0 ? 0.0 : std::sin(angle);
     g.x0 = x;
     g.y0 = y;
     g.a = c / scale;
@@ -364,13 +261,9 @@ void FillSpan(int y, int x1, int x2, uint32_t colour) {
         return;
     }
     std::fill(RowTexels, RowTexels + n, colour | 0xFF000000u);
-    BlendSpan(dst, RowTexels, n);
+    BlendSpan(dst, RowTexels, n, false);
 }
 
-uint32_t TintColour(uint32_t colour) {
-    return (static_cast<uint32_t>(BrightTable[0][(colour >> 16) & 255]) << 16) |
-           (static_cast<uint32_t>(BrightTable[1][(colour >> 8) & 255]) << 8) | BrightTable[2][colour & 255];
-}
 
 // The pixels of row dy (= 2 py + 1 - 2 y) inside a disc of radius r around a
 // pixel corner: px - x in [-t - 1, t]. Returns t, or -1 for none.
@@ -396,19 +289,13 @@ void ResetDrawState() {
 void DrawCoverage(int x, int y, int width, int height, const uint8_t* coverage, int stride, uint32_t rgb) {
     if (!coverage || width <= 0 || height <= 0 || ClipIsEmpty() || BlendDrawsNothing()) return;
     const uint32_t c = TintColour(rgb);
-    const uint32_t r = (c >> 16) & 255, gg = (c >> 8) & 255, b = c & 255;
     const int64_t x1 = std::max<int64_t>(x, Draw.clipX1), x2 = std::min<int64_t>(int64_t{x} + width, Draw.clipX2);
     const int64_t y1 = std::max<int64_t>(y, Draw.clipY1), y2 = std::min<int64_t>(int64_t{y} + height, Draw.clipY2);
     if (x1 >= x2 || y1 >= y2) return;
     const int n = static_cast<int>(x2 - x1);
     for (int64_t py = y1; py < y2; ++py) {
-        const uint8_t* cov = coverage + (py - y) * stride + (x1 - x);
-        for (int i = 0; i < n; ++i) {
-            const uint32_t a = cov[i];
-            RowTexels[i] = a == 0 ? 0
-                                  : (a << 24) | (Div255(r * a) << 16) | (Div255(gg * a) << 8) | Div255(b * a);
-        }
-        BlendSpan(BackScreenPixels + py * kScreenWidth + x1, RowTexels, n);
+        CoverageTexels(RowTexels, coverage + (py - y) * stride + (x1 - x), n, c);
+        BlendSpan(BackScreenPixels + py * kScreenWidth + x1, RowTexels, n, false);
     }
 }
 

@@ -1,0 +1,314 @@
+// The renderer's per-pixel kernels. The arithmetic, per channel, with s the
+// premultiplied (and tinted) texel, a its alpha, p the blend parameter, d the
+// screen pixel, and every "/ 255" rounded to nearest:
+//   tint          s = s * bright / 255
+//   0 none, 1 alpha  A = a * p / 255 (a when p = 255);  d = (d (255 - A) + s p) / 255
+//   2 add         d = min(255, d + s p / 255)
+//   3 sub         d = max(0, d - s p / 255)
+//   11 multiply   t = d (255 - a + s) / 255;  d = (d (255 - p) + t p) / 255
+// The SSE2 kernels and the portable ones compute exactly the same integers.
+#include "platform/draw_pixels.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/DxLib.h"
+#include "platform/draw_internal.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace platform {
+
+namespace {
+
+uint8_t BrightTable[3][256];  // channel value x brightness / 255
+bool BrightWhite = true;
+alignas(16) uint16_t BrightLanes[8];  // B, G, R, 255 twice: the brightness as 16-bit lanes
+
+}  // namespace
+
+void RebuildBrightTable() {
+    const int bright[3] = {Draw.brightB, Draw.brightG, Draw.brightR};
+    for (int c = 0; c < 3; ++c)
+        for (int v = 0; v < 256; ++v) BrightTable[c][v] = static_cast<uint8_t>(Div255(static_cast<uint32_t>(v * bright[c])));
+    for (int i = 0; i < 8; ++i) BrightLanes[i] = static_cast<uint16_t>((i & 3) == 3 ? 255 : bright[i & 3]);
+    BrightWhite = bright[0] == 255 && bright[1] == 255 && bright[2] == 255;
+}
+
+namespace {
+// The renderer works before DxLib_Init (tests draw straight away).
+const bool BrightTableReady = (RebuildBrightTable(), true);
+}  // namespace
+
+bool BrightIsWhite() { return BrightWhite; }
+
+uint32_t TintColour(uint32_t rgb) {
+    return (static_cast<uint32_t>(BrightTable[2][(rgb >> 16) & 255]) << 16) |
+           (static_cast<uint32_t>(BrightTable[1][(rgb >> 8) & 255]) << 8) | BrightTable[0][rgb & 255];
+}
+
+void TintTexels(uint32_t* t, int n) {
+    for (int i = 0; i < n; ++i) t[i] = (t[i] & 0xFF000000u) | TintColour(t[i]);
+}
+
+void SampleNearest(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const uint32_t* px, int stride) {
+    if (dv == 0) {
+        const uint32_t* row = px + (v >> 32) * stride;
+        for (int i = 0; i < n; ++i) {
+            out[i] = row[u >> 32];
+            u += du;
+        }
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        out[i] = px[(v >> 32) * stride + (u >> 32)];
+        u += du;
+        v += dv;
+    }
+}
+
+#if defined(__SSE2__)
+
+namespace {
+
+inline __m128i Div255x8(__m128i x) {
+    x = _mm_add_epi16(x, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+// Each pixel's alpha over its four lanes.
+inline __m128i AlphaLanes(__m128i s16) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF); }
+
+// Two pixels' worth of 16-bit lanes through one mode.
+template <int Mode, bool Full>
+inline __m128i BlendHalf(__m128i s, __m128i d, __m128i p16) {
+    const __m128i c255 = _mm_set1_epi16(255);
+    if (Mode == DX_BLENDMODE_MUL) {
+        const __m128i t = Div255x8(_mm_mullo_epi16(d, _mm_add_epi16(_mm_sub_epi16(c255, AlphaLanes(s)), s)));
+        if (Full) return t;
+        return Div255x8(_mm_add_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(c255, p16)), _mm_mullo_epi16(t, p16)));
+    }
+    if (Mode == DX_BLENDMODE_ADD || Mode == DX_BLENDMODE_SUB) return Div255x8(_mm_mullo_epi16(s, p16));
+    // None and alpha.
+    if (Full) return _mm_add_epi16(s, Div255x8(_mm_mullo_epi16(d, _mm_sub_epi16(c255, AlphaLanes(s)))));
+    const __m128i a = Div255x8(_mm_mullo_epi16(AlphaLanes(s), p16));
+    return Div255x8(_mm_add_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(c255, a)), _mm_mullo_epi16(s, p16)));
+}
+
+template <int Mode, bool Full, bool Tint>
+inline __m128i Blend4(__m128i s, __m128i d, __m128i p16, __m128i bright) {
+    const __m128i zero = _mm_setzero_si128();
+    if ((Mode == DX_BLENDMODE_NOBLEND || Mode == DX_BLENDMODE_ALPHA) && Full && !Tint) {
+        const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alpha), alpha)) == 0xFFFF) return s;
+    }
+    if ((Mode == DX_BLENDMODE_ADD || Mode == DX_BLENDMODE_SUB) && Full && !Tint)
+        return Mode == DX_BLENDMODE_ADD ? _mm_adds_epu8(d, s) : _mm_subs_epu8(d, s);
+    __m128i sl = _mm_unpacklo_epi8(s, zero), sh = _mm_unpackhi_epi8(s, zero);
+    if (Tint) {
+        sl = Div255x8(_mm_mullo_epi16(sl, bright));
+        sh = Div255x8(_mm_mullo_epi16(sh, bright));
+    }
+    if (Mode == DX_BLENDMODE_ADD || Mode == DX_BLENDMODE_SUB) {
+        const __m128i x = Full ? _mm_packus_epi16(sl, sh)
+                               : _mm_packus_epi16(BlendHalf<Mode, Full>(sl, zero, p16), BlendHalf<Mode, Full>(sh, zero, p16));
+        return Mode == DX_BLENDMODE_ADD ? _mm_adds_epu8(d, x) : _mm_subs_epu8(d, x);
+    }
+    const __m128i dl = _mm_unpacklo_epi8(d, zero), dh = _mm_unpackhi_epi8(d, zero);
+    return _mm_packus_epi16(BlendHalf<Mode, Full>(sl, dl, p16), BlendHalf<Mode, Full>(sh, dh, p16));
+}
+
+template <int Mode, bool Full, bool Tint>
+void BlendRow(uint32_t* dst, const uint32_t* src, int n, int p) {
+    const __m128i p16 = _mm_set1_epi16(static_cast<int16_t>(p));
+    const __m128i bright = _mm_load_si128(reinterpret_cast<const __m128i*>(BrightLanes));
+    const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i zero = _mm_setzero_si128();
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xFFFF) continue;
+        __m128i* d = reinterpret_cast<__m128i*>(dst + i);
+        _mm_storeu_si128(d, _mm_and_si128(Blend4<Mode, Full, Tint>(s, _mm_loadu_si128(d), p16, bright), rgb));
+    }
+    // The last one to three pixels, one lane each (a copy loop would become a
+    // library call).
+    for (; i < n; ++i) {
+        if (src[i] == 0) continue;
+        const __m128i s = _mm_cvtsi32_si128(static_cast<int>(src[i]));
+        const __m128i out = Blend4<Mode, Full, Tint>(s, _mm_cvtsi32_si128(static_cast<int>(dst[i])), p16, bright);
+        dst[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(out)) & 0xFFFFFF;
+    }
+}
+
+inline __m128i Unpack32(uint32_t a, uint32_t b) {
+    return _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(a)), _mm_cvtsi32_si128(static_cast<int>(b))),
+                             _mm_setzero_si128());
+}
+
+}  // namespace
+
+void SampleBilinear(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const uint32_t* px, int stride,
+                    int bx1, int by1, int bx2, int by2) {
+    u -= int64_t{1} << 31;
+    v -= int64_t{1} << 31;
+    const __m128i c256 = _mm_set1_epi16(256);
+    for (int i = 0; i < n; ++i) {
+        const int64_t iu = u >> 32, iv = v >> 32;
+        const int fx = static_cast<int>(u >> 24) & 255, fy = static_cast<int>(v >> 24) & 255;
+        const int64_t xa = std::clamp<int64_t>(iu, bx1, bx2 - 1), xb = std::clamp<int64_t>(iu + 1, bx1, bx2 - 1);
+        const int64_t ya = std::clamp<int64_t>(iv, by1, by2 - 1), yb = std::clamp<int64_t>(iv + 1, by1, by2 - 1);
+        const uint32_t* ra = px + ya * stride;
+        const uint32_t* rb = px + yb * stride;
+        const __m128i fx16 = _mm_set1_epi16(static_cast<int16_t>(fx));
+        const __m128i wx = _mm_unpacklo_epi64(_mm_sub_epi16(c256, fx16), fx16);
+        __m128i top = _mm_mullo_epi16(Unpack32(ra[xa], ra[xb]), wx);
+        __m128i bottom = _mm_mullo_epi16(Unpack32(rb[xa], rb[xb]), wx);
+        top = _mm_srli_epi16(_mm_add_epi16(top, _mm_srli_si128(top, 8)), 8);
+        bottom = _mm_srli_epi16(_mm_add_epi16(bottom, _mm_srli_si128(bottom, 8)), 8);
+        const __m128i fy16 = _mm_set1_epi16(static_cast<int16_t>(fy));
+        const __m128i mixed = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(top, _mm_sub_epi16(c256, fy16)), _mm_mullo_epi16(bottom, fy16)), 8);
+        out[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(mixed, mixed)));
+        u += du;
+        v += dv;
+    }
+}
+
+void CoverageTexels(uint32_t* out, const uint8_t* coverage, int n, uint32_t rgb) {
+    const __m128i colour = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(rgb | 0xFF000000u)), _mm_setzero_si128());
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        uint32_t four;
+        std::memcpy(&four, coverage + i, 4);
+        if (four == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_setzero_si128());
+            continue;
+        }
+        __m128i c = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(four)), _mm_setzero_si128());
+        c = _mm_unpacklo_epi16(c, c);
+        const __m128i lo = Div255x8(_mm_mullo_epi16(_mm_unpacklo_epi32(c, c), colour));
+        const __m128i hi = Div255x8(_mm_mullo_epi16(_mm_unpackhi_epi32(c, c), colour));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+    }
+    for (; i < n; ++i) {
+        const uint32_t a = coverage[i];
+        out[i] = (a << 24) | (Div255(((rgb >> 16) & 255) * a) << 16) | (Div255(((rgb >> 8) & 255) * a) << 8) |
+                 Div255((rgb & 255) * a);
+    }
+}
+
+#else  // portable kernels: four 16-bit lanes in a 64-bit word
+
+namespace {
+
+constexpr uint64_t kLanes = 0x00FF00FF00FF00FFull;
+
+// 0xAARRGGBB as four 16-bit lanes (B, R, G, A from the bottom).
+inline uint64_t Expand(uint32_t x) { return (x & 0x00FF00FFu) | (static_cast<uint64_t>(x & 0xFF00FF00u) << 24); }
+inline uint32_t Compress(uint64_t x) {
+    return static_cast<uint32_t>(x & 0x00FF00FFu) | static_cast<uint32_t>((x >> 24) & 0xFF00FF00u);
+}
+inline uint64_t Div255Lanes(uint64_t x) {
+    x += 0x0080008000800080ull;
+    return ((x + ((x >> 8) & kLanes)) >> 8) & kLanes;
+}
+
+template <int Mode, bool Full, bool Tint>
+void BlendRow(uint32_t* dst, const uint32_t* src, int n, int pi) {
+    const uint64_t p = static_cast<uint64_t>(pi);
+    for (int i = 0; i < n; ++i) {
+        uint32_t s = src[i];
+        if (s == 0) continue;
+        if (Tint) s = (s & 0xFF000000u) | TintColour(s);
+        const uint64_t a = s >> 24;
+        const uint64_t sx = Expand(s), dx = Expand(dst[i]);
+        uint64_t out;
+        if (Mode == DX_BLENDMODE_ADD || Mode == DX_BLENDMODE_SUB) {
+            const uint64_t x = Full ? sx : Div255Lanes(sx * p);
+            if (Mode == DX_BLENDMODE_ADD) {
+                out = dx + x;
+                out = (out | (((out >> 8) & 0x0001000100010001ull) * 0xFF)) & kLanes;
+            } else {
+                out = dx + 0x0100010001000100ull - x;
+                out &= ((out >> 8) & 0x0001000100010001ull) * 0xFF;
+            }
+        } else if (Mode == DX_BLENDMODE_MUL) {
+            uint32_t o = 0;
+            const uint32_t d = dst[i];
+            for (int shift = 0; shift <= 16; shift += 8) {
+                const uint32_t dc = (d >> shift) & 255;
+                const uint32_t t = Div255(dc * (255 - static_cast<uint32_t>(a) + ((s >> shift) & 255)));
+                o |= (Full ? t : Div255(dc * (255 - pi) + t * pi)) << shift;
+            }
+            dst[i] = o;
+            continue;
+        } else if (Full) {
+            out = sx + Div255Lanes(dx * (255 - a));
+        } else {
+            out = Div255Lanes(dx * (255 - Div255(static_cast<uint32_t>(a * p))) + sx * p);
+        }
+        dst[i] = Compress(out) & 0xFFFFFF;
+    }
+}
+
+inline uint32_t Lerp(uint32_t p, uint32_t q, uint32_t f) {
+    return Compress((((Expand(p) * (256 - f)) + Expand(q) * f) >> 8) & kLanes);
+}
+
+}  // namespace
+
+void SampleBilinear(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const uint32_t* px, int stride,
+                    int bx1, int by1, int bx2, int by2) {
+    u -= int64_t{1} << 31;
+    v -= int64_t{1} << 31;
+    for (int i = 0; i < n; ++i) {
+        const int64_t iu = u >> 32, iv = v >> 32;
+        const uint32_t fx = static_cast<uint32_t>(u >> 24) & 255, fy = static_cast<uint32_t>(v >> 24) & 255;
+        const int64_t xa = std::clamp<int64_t>(iu, bx1, bx2 - 1), xb = std::clamp<int64_t>(iu + 1, bx1, bx2 - 1);
+        const int64_t ya = std::clamp<int64_t>(iv, by1, by2 - 1), yb = std::clamp<int64_t>(iv + 1, by1, by2 - 1);
+        const uint32_t* ra = px + ya * stride;
+        const uint32_t* rb = px + yb * stride;
+        out[i] = Lerp(Lerp(ra[xa], ra[xb], fx), Lerp(rb[xa], rb[xb], fx), fy);
+        u += du;
+        v += dv;
+    }
+}
+
+void CoverageTexels(uint32_t* out, const uint8_t* coverage, int n, uint32_t rgb) {
+    for (int i = 0; i < n; ++i) {
+        const uint32_t a = coverage[i];
+        out[i] = (a << 24) | (Div255(((rgb >> 16) & 255) * a) << 16) | (Div255(((rgb >> 8) & 255) * a) << 8) |
+                 Div255((rgb & 255) * a);
+    }
+}
+
+#endif
+
+namespace {
+
+template <int Mode>
+BlendRowFunction ChooseForMode(int p, bool tint) {
+    if (p == 255) return tint ? BlendRow<Mode, true, true> : BlendRow<Mode, true, false>;
+    return tint ? BlendRow<Mode, false, true> : BlendRow<Mode, false, false>;
+}
+
+}  // namespace
+
+BlendRowFunction ChooseBlendRow(bool tint) {
+    const int p = Draw.blendParam;
+    switch (Draw.blendMode) {
+        case DX_BLENDMODE_ALPHA: return ChooseForMode<DX_BLENDMODE_ALPHA>(p, tint);
+        case DX_BLENDMODE_ADD: return ChooseForMode<DX_BLENDMODE_ADD>(p, tint);
+        case DX_BLENDMODE_SUB: return ChooseForMode<DX_BLENDMODE_SUB>(p, tint);
+        case DX_BLENDMODE_MUL: return ChooseForMode<DX_BLENDMODE_MUL>(p, tint);
+        default: return ChooseForMode<DX_BLENDMODE_NOBLEND>(255, tint);
+    }
+}
+
+void BlendSpan(uint32_t* dst, const uint32_t* src, int n, bool tint) {
+    ChooseBlendRow(tint)(dst, src, n, Draw.blendMode == DX_BLENDMODE_NOBLEND ? 255 : Draw.blendParam);
+}
+
+}  // namespace platform

@@ -1,0 +1,33 @@
+// The renderer's per-pixel kernels (draw_pixels.cpp): sampling graph texels
+// into a row, tinting by the brightness, and blending a row of premultiplied
+// texels into 0x00RRGGBB pixels under the current blend mode.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// Call after the brightness changes.
+void RebuildBrightTable();
+bool BrightIsWhite();
+uint32_t TintColour(uint32_t rgb);
+// Tints premultiplied texels in place.
+void TintTexels(uint32_t* texels, int n);
+
+// Blends n premultiplied texels into dst under Draw's blend mode and parameter,
+// tinting them first when tint is set. Zero texels leave dst as it is.
+void BlendSpan(uint32_t* dst, const uint32_t* src, int n, bool tint);
+// The same, chosen once for many rows: call it with the parameter Draw holds.
+typedef void (*BlendRowFunction)(uint32_t* dst, const uint32_t* src, int n, int param);
+BlendRowFunction ChooseBlendRow(bool tint);
+
+// Texels at (u, v) + i (du, dv) in 32.32 fixed point, all inside the graph.
+void SampleNearest(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const uint32_t* px, int stride);
+// Bilinear at (u - 0.5, v - 0.5), weights in 1/256 steps, neighbours clamped to the box.
+void SampleBilinear(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const uint32_t* px, int stride,
+                    int bx1, int by1, int bx2, int by2);
+
+// Premultiplied texels of one colour under 8-bit coverage.
+void CoverageTexels(uint32_t* out, const uint8_t* coverage, int n, uint32_t rgb);
+
+}  // namespace platform
