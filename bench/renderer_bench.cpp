@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -240,19 +241,26 @@ void BM_OurLayer(benchmark::State& state) {
 BENCHMARK(BM_OurLayer)->ArgNames({"layer", "bilinear"})->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
-BENCHMARK(BM_OurFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SdlFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OurFrameBilinear)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SdlFrameBilinear)->Unit(benchmark::kMillisecond);
+// With --benchmark_repetitions=N the fastest repetition is also reported: on a
+// busy machine it is the steadiest figure.
+double Fastest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
+BENCHMARK(BM_OurFrame)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_SdlFrame)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_OurFrameBilinear)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_SdlFrameBilinear)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 // Keeps each run's time per frame so the ratios can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, double> millis;
+    std::map<std::string, double> millis;   // the last run of each
+    std::map<std::string, double> fastest;  // the fastest repetition, when repeated
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
+        for (const Run& r : runs) {
             if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                millis[r.benchmark_name()] = r.real_accumulated_time * 1000.0 / static_cast<double>(r.iterations);
+                millis[r.run_name.str()] = r.real_accumulated_time * 1000.0 / static_cast<double>(r.iterations);
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "min")
+                fastest[r.run_name.str()] = r.GetAdjustedRealTime();  // in milliseconds, the unit of these runs
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -266,11 +274,13 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    const bool repeated = !reporter.fastest.empty();
+    std::map<std::string, double>& times = repeated ? reporter.fastest : reporter.millis;
     for (const char* suffix : {"", "Bilinear"}) {
         const std::string ours = std::string("BM_OurFrame") + suffix, sdl = std::string("BM_SdlFrame") + suffix;
-        if (reporter.millis.count(ours) && reporter.millis.count(sdl))
-            std::printf("frame%s%s: ours %.3f ms, SDL2 software %.3f ms, SDL2 / ours = %.2f\n", *suffix ? " " : "",
-                        suffix, reporter.millis[ours], reporter.millis[sdl], reporter.millis[sdl] / reporter.millis[ours]);
+        if (times.count(ours) && times.count(sdl))
+            std::printf("frame%s%s%s: ours %.3f ms, SDL2 software %.3f ms, SDL2 / ours = %.2f\n", *suffix ? " " : "",
+                        suffix, repeated ? " (fastest repetition)" : "", times[ours], times[sdl], times[sdl] / times[ours]);
     }
     benchmark::Shutdown();
     return 0;

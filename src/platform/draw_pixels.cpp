@@ -142,9 +142,109 @@ void BlendRow(uint32_t* dst, const uint32_t* src, int n, int p) {
     }
 }
 
+
+#if defined(__x86_64__) || defined(__i386__)
+// The same kernels eight pixels at a time, for processors with AVX2 (chosen at
+// run time; the build itself asks for no more than the baseline).
+#define ZANTHIRA_AVX2 1
+#include <immintrin.h>
+
+#define AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
+
+AVX2_INLINE __m256i Div255x16(__m256i x) {
+    x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+}
+AVX2_INLINE __m256i AlphaLanes16(__m256i s16) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xFF), 0xFF); }
+
+template <int Mode, bool Full>
+AVX2_INLINE __m256i BlendHalf8(__m256i s, __m256i d, __m256i p16) {
+    const __m256i c255 = _mm256_set1_epi16(255);
+    if (Mode == DX_BLENDMODE_MUL) {
+        const __m256i t = Div255x16(_mm256_mullo_epi16(d, _mm256_add_epi16(_mm256_sub_epi16(c255, AlphaLanes16(s)), s)));
+        if (Full) return t;
+        return Div255x16(_mm256_add_epi16(_mm256_mullo_epi16(d, _mm256_sub_epi16(c255, p16)), _mm256_mullo_epi16(t, p16)));
+    }
+    if (Mode == DX_BLENDMODE_ADD || Mode == DX_BLENDMODE_SUB) return Div255x16(_mm256_mullo_epi16(s, p16));
+    if (Full) return _mm256_add_epi16(s, Div255x16(_mm256_mullo_epi16(d, _mm256_sub_epi16(c255, AlphaLanes16(s)))));
+    const __m256i a = Div255x16(_mm256_mullo_epi16(AlphaLanes16(s), p16));
+    return Div255x16(_mm256_add_epi16(_mm256_mullo_epi16(d, _mm256_sub_epi16(c255, a)), _mm256_mullo_epi16(s, p16)));
+}
+
+template <int Mode, bool Full, bool Tint>
+AVX2_INLINE __m256i Blend8(__m256i s, __m256i d, __m256i p16, __m256i bright) {
+    const __m256i zero = _mm256_setzero_si256();
+    if ((Mode == DX_BLENDMODE_NOBLEND || Mode == DX_BLENDMODE_ALPHA) && Full && !Tint) {
+        const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, alpha), alpha)) == -1) return s;
+    }
+    if ((Mode == DX_BLENDMODE_ADD || Mode == DX_BLENDMODE_SUB) && Full && !Tint)
+        return Mode == DX_BLENDMODE_ADD ? _mm256_adds_epu8(d, s) : _mm256_subs_epu8(d, s);
+    __m256i sl = _mm256_unpacklo_epi8(s, zero), sh = _mm256_unpackhi_epi8(s, zero);
+    if (Tint) {
+        sl = Div255x16(_mm256_mullo_epi16(sl, bright));
+        sh = Div255x16(_mm256_mullo_epi16(sh, bright));
+    }
+    if (Mode == DX_BLENDMODE_ADD || Mode == DX_BLENDMODE_SUB) {
+        const __m256i x = Full ? _mm256_packus_epi16(sl, sh)
+                               : _mm256_packus_epi16(BlendHalf8<Mode, Full>(sl, zero, p16), BlendHalf8<Mode, Full>(sh, zero, p16));
+        return Mode == DX_BLENDMODE_ADD ? _mm256_adds_epu8(d, x) : _mm256_subs_epu8(d, x);
+    }
+    const __m256i dl = _mm256_unpacklo_epi8(d, zero), dh = _mm256_unpackhi_epi8(d, zero);
+    return _mm256_packus_epi16(BlendHalf8<Mode, Full>(sl, dl, p16), BlendHalf8<Mode, Full>(sh, dh, p16));
+}
+
+template <int Mode, bool Full, bool Tint>
+__attribute__((target("avx2"))) void BlendRowAvx2(uint32_t* dst, const uint32_t* src, int n, int p) {
+    const __m256i p16 = _mm256_set1_epi16(static_cast<int16_t>(p));
+    const __m256i bright = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(BrightLanes)));
+    const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        if (_mm256_testz_si256(s, s)) continue;
+        __m256i* d = reinterpret_cast<__m256i*>(dst + i);
+        _mm256_storeu_si256(d, _mm256_and_si256(Blend8<Mode, Full, Tint>(s, _mm256_loadu_si256(d), p16, bright), rgb));
+    }
+    if (i < n) BlendRow<Mode, Full, Tint>(dst + i, src + i, n - i, p);
+}
+
+const bool HasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+#endif
+
 inline __m128i Unpack32(uint32_t a, uint32_t b) {
     return _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(a)), _mm_cvtsi32_si128(static_cast<int>(b))),
                              _mm_setzero_si128());
+}
+
+}  // namespace
+
+namespace {
+
+// One filtered texel at (u, v), already moved back by half a texel.
+inline uint32_t BilinearAt(int64_t u, int64_t v, const uint32_t* px, int stride, int bx1, int by1, int bx2, int by2) {
+    const __m128i c256 = _mm_set1_epi16(256);
+    const int64_t iu = u >> 32, iv = v >> 32;
+    const int fx = static_cast<int>(u >> 24) & 255, fy = static_cast<int>(v >> 24) & 255;
+    const int64_t xa = std::clamp<int64_t>(iu, bx1, bx2 - 1), xb = std::clamp<int64_t>(iu + 1, bx1, bx2 - 1);
+    const int64_t ya = std::clamp<int64_t>(iv, by1, by2 - 1), yb = std::clamp<int64_t>(iv + 1, by1, by2 - 1);
+    const uint32_t* ra = px + ya * stride;
+    const uint32_t* rb = px + yb * stride;
+    const __m128i fx16 = _mm_set1_epi16(static_cast<int16_t>(fx));
+    const __m128i wx = _mm_unpacklo_epi64(_mm_sub_epi16(c256, fx16), fx16);
+    __m128i top = _mm_mullo_epi16(Unpack32(ra[xa], ra[xb]), wx);
+    __m128i bottom = _mm_mullo_epi16(Unpack32(rb[xa], rb[xb]), wx);
+    top = _mm_srli_epi16(_mm_add_epi16(top, _mm_srli_si128(top, 8)), 8);
+    bottom = _mm_srli_epi16(_mm_add_epi16(bottom, _mm_srli_si128(bottom, 8)), 8);
+    const __m128i fy16 = _mm_set1_epi16(static_cast<int16_t>(fy));
+    const __m128i mixed =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_sub_epi16(c256, fy16)), _mm_mullo_epi16(bottom, fy16)), 8);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(mixed, mixed)));
+}
+
+// (p (256 - f) + q f) >> 8 per channel, for two pixels' worth of 16-bit lanes.
+inline __m128i LerpLanes(__m128i p, __m128i q, __m128i wp, __m128i wq) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(p, wp), _mm_mullo_epi16(q, wq)), 8);
 }
 
 }  // namespace
@@ -153,27 +253,35 @@ void SampleBilinear(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int6
                     int bx1, int by1, int bx2, int by2) {
     u -= int64_t{1} << 31;
     v -= int64_t{1} << 31;
-    const __m128i c256 = _mm_set1_epi16(256);
-    for (int i = 0; i < n; ++i) {
-        const int64_t iu = u >> 32, iv = v >> 32;
+    int i = 0;
+    if (du == (int64_t{1} << 32) && dv == 0) {
+        // A unit-step row: constant weights over consecutive texels. Away from the
+        // box's edges, four pixels at a time with the same arithmetic.
+        const int64_t iu = u >> 32;
+        const int64_t first = std::clamp<int64_t>(bx1 - iu, 0, n);
+        const int64_t last = std::clamp<int64_t>(bx2 - 1 - iu, first, n);
+        for (; i < first; ++i) out[i] = BilinearAt(u + i * du, v, px, stride, bx1, by1, bx2, by2);
+        const int64_t iv = v >> 32;
+        const uint32_t* ra = px + std::clamp<int64_t>(iv, by1, by2 - 1) * stride + iu;
+        const uint32_t* rb = px + std::clamp<int64_t>(iv + 1, by1, by2 - 1) * stride + iu;
         const int fx = static_cast<int>(u >> 24) & 255, fy = static_cast<int>(v >> 24) & 255;
-        const int64_t xa = std::clamp<int64_t>(iu, bx1, bx2 - 1), xb = std::clamp<int64_t>(iu + 1, bx1, bx2 - 1);
-        const int64_t ya = std::clamp<int64_t>(iv, by1, by2 - 1), yb = std::clamp<int64_t>(iv + 1, by1, by2 - 1);
-        const uint32_t* ra = px + ya * stride;
-        const uint32_t* rb = px + yb * stride;
-        const __m128i fx16 = _mm_set1_epi16(static_cast<int16_t>(fx));
-        const __m128i wx = _mm_unpacklo_epi64(_mm_sub_epi16(c256, fx16), fx16);
-        __m128i top = _mm_mullo_epi16(Unpack32(ra[xa], ra[xb]), wx);
-        __m128i bottom = _mm_mullo_epi16(Unpack32(rb[xa], rb[xb]), wx);
-        top = _mm_srli_epi16(_mm_add_epi16(top, _mm_srli_si128(top, 8)), 8);
-        bottom = _mm_srli_epi16(_mm_add_epi16(bottom, _mm_srli_si128(bottom, 8)), 8);
-        const __m128i fy16 = _mm_set1_epi16(static_cast<int16_t>(fy));
-        const __m128i mixed = _mm_srli_epi16(
-            _mm_add_epi16(_mm_mullo_epi16(top, _mm_sub_epi16(c256, fy16)), _mm_mullo_epi16(bottom, fy16)), 8);
-        out[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(mixed, mixed)));
-        u += du;
-        v += dv;
+        const __m128i wx1 = _mm_set1_epi16(static_cast<int16_t>(fx)), wx0 = _mm_set1_epi16(static_cast<int16_t>(256 - fx));
+        const __m128i wy1 = _mm_set1_epi16(static_cast<int16_t>(fy)), wy0 = _mm_set1_epi16(static_cast<int16_t>(256 - fy));
+        const __m128i zero = _mm_setzero_si128();
+        for (; i + 4 <= last; i += 4) {
+            const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ra + i));
+            const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ra + i + 1));
+            const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rb + i));
+            const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rb + i + 1));
+            const __m128i topLo = LerpLanes(_mm_unpacklo_epi8(a0, zero), _mm_unpacklo_epi8(a1, zero), wx0, wx1);
+            const __m128i topHi = LerpLanes(_mm_unpackhi_epi8(a0, zero), _mm_unpackhi_epi8(a1, zero), wx0, wx1);
+            const __m128i botLo = LerpLanes(_mm_unpacklo_epi8(b0, zero), _mm_unpacklo_epi8(b1, zero), wx0, wx1);
+            const __m128i botHi = LerpLanes(_mm_unpackhi_epi8(b0, zero), _mm_unpackhi_epi8(b1, zero), wx0, wx1);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                             _mm_packus_epi16(LerpLanes(topLo, botLo, wy0, wy1), LerpLanes(topHi, botHi, wy0, wy1)));
+        }
     }
+    for (; i < n; ++i) out[i] = BilinearAt(u + i * du, v + i * dv, px, stride, bx1, by1, bx2, by2);
 }
 
 void CoverageTexels(uint32_t* out, const uint8_t* coverage, int n, uint32_t rgb) {
@@ -290,6 +398,12 @@ namespace {
 
 template <int Mode>
 BlendRowFunction ChooseForMode(int p, bool tint) {
+#if defined(ZANTHIRA_AVX2)
+    if (HasAvx2) {
+        if (p == 255) return tint ? BlendRowAvx2<Mode, true, true> : BlendRowAvx2<Mode, true, false>;
+        return tint ? BlendRowAvx2<Mode, false, true> : BlendRowAvx2<Mode, false, false>;
+    }
+#endif
     if (p == 255) return tint ? BlendRow<Mode, true, true> : BlendRow<Mode, true, false>;
     return tint ? BlendRow<Mode, false, true> : BlendRow<Mode, false, false>;
 }
