@@ -290,8 +290,11 @@ int OpenArchiveStream(ArchiveStream* stream, Archive* archive, const char* path,
     if (!ArchiveEntryIsCompressed(archive, entry)) {
         return at + entry.size <= fileSize ? 0 : -1;
     }
+    // No command yields more than 8,195 bytes from 3 bytes: a larger size is a lie,
+    // caught before its buffer is allocated.
     if (entry.size > kArchiveDecodedLimit || entry.compressedSize < kArchiveBlockHeadSize ||
-        at + entry.compressedSize > fileSize) {
+        at + entry.compressedSize > fileSize ||
+        entry.size > ((static_cast<uint64_t>(entry.compressedSize) - kArchiveBlockHeadSize) * 8195 + 2) / 3) {
         return -1;
     }
     // Zeroed, so no byte of it is ever stale.

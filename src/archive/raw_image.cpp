@@ -13,8 +13,9 @@ namespace {
 constexpr uint32_t kChannels8 = 0x08080808u;
 constexpr uint32_t kChannels16 = 0x10101010u;
 
+// A read of nothing delivers nothing, so it fails too (a 16-bit image of width 0).
 bool ReadWhole(const StreamInterface* stream, StreamHandle handle, void* buffer, uint64_t bytes) {
-    return stream->Read(buffer, 1, static_cast<size_t>(bytes), handle) == bytes;
+    return bytes > 0 && stream->Read(buffer, 1, static_cast<size_t>(bytes), handle) == bytes;
 }
 
 // Bytes from the position to the end of the stream; -1 when the stream cannot tell.
@@ -48,7 +49,7 @@ int LoadBgraImage(const StreamInterface* stream, StreamHandle handle, BaseImage*
     result.pixels.resize(static_cast<size_t>(pixelCount));
     if (channels == kChannels8) {
         // The file's B, G, R, A bytes are the pixel words' own layout.
-        if (pixelCount == 0 || !ReadWhole(stream, handle, result.pixels.data(), pixelCount * 4)) return -1;
+        if (!ReadWhole(stream, handle, result.pixels.data(), pixelCount * 4)) return -1;
     } else if (height > 0) {
         uint8_t* row = static_cast<uint8_t*>(DxAlloc(static_cast<size_t>(width * 8 + 1), "", 0));
         if (!row) return -1;

@@ -106,6 +106,7 @@ TEST(RawImage, Refusals) {
         {"a block that does not fit in 32 bits", Head(0x08080808, 0x10000, 0x4000)},
         {"a huge 16-bit image", Head(0x10101010, 0xFFFFFFFF, 0xFFFFFFFF)},
         {"a width beyond the kit's", Head(0x10101010, 0x80000000u, 0)},
+        {"a 16-bit image of width 0 with rows", Head(0x10101010, 0, 0x42005F42)},
         {"nothing", {}},
     };
     for (const Case& c : cases) {

@@ -86,7 +86,8 @@ bool ReadPackFolder(const std::string& folder, PackEntry* root, std::string* err
 }
 
 std::vector<uint8_t> CompressArchiveBlock(const uint8_t* data, size_t size) {
-    constexpr int kHashBits = 17;
+    int hashBits = 10;  // sized to the input: small files need no large table
+    while (hashBits < 17 && (size_t(1) << hashBits) < size) hashBits++;
     constexpr int kChainLimit = 64;
     constexpr size_t kLengthMax = 8195;
     constexpr size_t kDistanceMax = 1u << 24;
@@ -100,12 +101,12 @@ std::vector<uint8_t> CompressArchiveBlock(const uint8_t* data, size_t size) {
 
     std::vector<uint8_t> out(kArchiveBlockHeadSize, 0);
     out.reserve(size / 2 + 64);
-    std::vector<int32_t> head(size_t(1) << kHashBits, -1);
+    std::vector<int32_t> head(size_t(1) << hashBits, -1);
     std::vector<int32_t> previous(size, -1);
     auto hashAt = [&](size_t i) {
         uint32_t v = static_cast<uint32_t>(data[i]) | (static_cast<uint32_t>(data[i + 1]) << 8) |
                      (static_cast<uint32_t>(data[i + 2]) << 16) | (static_cast<uint32_t>(data[i + 3]) << 24);
-        return (v * 2654435761u) >> (32 - kHashBits);
+        return (v * 2654435761u) >> (32 - hashBits);
     };
     auto insert = [&](size_t i) {
         if (i + 4 > size) return;
