@@ -132,6 +132,72 @@ int DrawGraphCore(const GraphDraw& g) {
     const double dx0 = (px1 + 0.5) - g.x0;
     const int width = px2 - px1;
 
+    // One row's span [lo, hi) of pixels, from the fixed-point position (U, V) of its first column.
+    auto drawSpan = [&](int py, int64_t lo, int64_t hi, int64_t U, int64_t V) {
+        const int n = static_cast<int>(hi - lo);
+        const int64_t u = U + lo * du, v = V + lo * dv;
+        uint32_t* dst = BackScreenPixels + py * kScreenWidth + px1 + lo;
+
+        // Unit steps along the row: texels come straight from one graph row, and a
+        // bilinear draw whose weights are all zero is the nearest draw.
+        const bool zeroWeights = ((u - kOne / 2) >> 24 & 255) == 0 && ((v - kOne / 2) >> 24 & 255) == 0;
+        const uint32_t* src;
+        if (unitRow && (!bilinear || zeroWeights)) {
+            src = g.pixels + (v >> 32) * g.stride + (u >> 32);
+            if (copyRows) {
+                CopyOpaque(dst, src, n);
+                return;
+            }
+            if (g.gauge || (tint && rule)) {
+                std::memcpy(RowTexels, src, n * sizeof(uint32_t));
+                src = RowTexels;
+            }
+        } else {
+            if (bilinear)
+                SampleBilinear(RowTexels, n, u, v, du, dv, g.pixels, g.stride, g.boxX1, g.boxY1, g.boxX2, g.boxY2);
+            else
+                SampleNearest(RowTexels, n, u, v, du, dv, g.pixels, g.stride);
+            src = RowTexels;
+        }
+        if (g.gauge) {
+            const double up = g.gaugeY - (py + 0.5);
+            for (int i = 0; i < n; ++i) {
+                const double right = (px1 + lo + i + 0.5) - g.gaugeX;
+                if (!(PseudoAngle(right, up) < g.gaugeLimit)) RowTexels[i] = 0;
+            }
+        }
+        if (rule) {
+            if (tint) TintTexels(RowTexels, n);
+            BlendRuleSpan(dst, src, n, px1 + static_cast<int>(lo), py, rule);
+        } else {
+            blendRow(dst, src, n, param);
+        }
+    };
+
+    // Unscaled and unturned: every row has the same span and reads the next texel
+    // row, so the rows follow without redoing the arithmetic. The positions are
+    // the same ones the general loop computes (exact in double at these sizes).
+    if (g.a == 1.0 && g.b == 0.0 && g.d == 0.0 && g.e == 1.0 && !g.gauge && std::fabs(g.x0) < 16777216.0 &&
+        std::fabs(g.y0) < 16777216.0) {
+        const double dyFirst = (py1 + 0.5) - g.y0, dyLast = (py2 - 0.5) - g.y0;
+        const double u0 = g.a * dx0 + g.b * dyFirst + g.pu;
+        const double vFirst = g.d * dx0 + g.e * dyFirst + g.pv, vLast = g.d * dx0 + g.e * dyLast + g.pv;
+        if (std::fabs(u0) <= 268435456.0 && std::fabs(vFirst) <= 268435456.0 && std::fabs(vLast) <= 268435456.0) {
+            const int64_t U = FloorToInt(u0 * 4294967296.0);
+            const int64_t V = FloorToInt(vFirst * 4294967296.0);
+            const int rows = py2 - py1;
+            if (FloorToInt(vLast * 4294967296.0) == V + (rows - 1) * kOne) {
+                const int64_t lo = std::max<int64_t>((boxU1 - U + kOne - 1) >> 32, 0);
+                const int64_t hi = std::min<int64_t>(((boxU2 - 1 - U) >> 32) + 1, width);
+                const int64_t first = std::max<int64_t>((boxV1 - V + kOne - 1) >> 32, 0);
+                const int64_t last = std::min<int64_t>(((boxV2 - 1 - V) >> 32) + 1, rows);
+                if (lo < hi)
+                    for (int64_t k = first; k < last; ++k) drawSpan(py1 + static_cast<int>(k), lo, hi, U, V + k * kOne);
+                return 0;
+            }
+        }
+    }
+
     for (int py = py1; py < py2; ++py) {
         const double dy = (py + 0.5) - g.y0;
         const double u0 = g.a * dx0 + g.b * dy + g.pu;
@@ -171,45 +237,7 @@ int DrawGraphCore(const GraphDraw& g) {
                 while (hi > lo && !inside(hi - 1)) --hi;
             }
         }
-        if (lo >= hi) continue;
-        const int n = static_cast<int>(hi - lo);
-        const int64_t u = U + lo * du, v = V + lo * dv;
-        uint32_t* dst = BackScreenPixels + py * kScreenWidth + px1 + lo;
-
-        // Unit steps along the row: texels come straight from one graph row, and a
-        // bilinear draw whose weights are all zero is the nearest draw.
-        const bool zeroWeights = ((u - kOne / 2) >> 24 & 255) == 0 && ((v - kOne / 2) >> 24 & 255) == 0;
-        const uint32_t* src;
-        if (unitRow && (!bilinear || zeroWeights)) {
-            src = g.pixels + (v >> 32) * g.stride + (u >> 32);
-            if (copyRows) {
-                CopyOpaque(dst, src, n);
-                continue;
-            }
-            if (g.gauge || (tint && rule)) {
-                std::memcpy(RowTexels, src, n * sizeof(uint32_t));
-                src = RowTexels;
-            }
-        } else {
-            if (bilinear)
-                SampleBilinear(RowTexels, n, u, v, du, dv, g.pixels, g.stride, g.boxX1, g.boxY1, g.boxX2, g.boxY2);
-            else
-                SampleNearest(RowTexels, n, u, v, du, dv, g.pixels, g.stride);
-            src = RowTexels;
-        }
-        if (g.gauge) {
-            const double up = g.gaugeY - (py + 0.5);
-            for (int i = 0; i < n; ++i) {
-                const double right = (px1 + lo + i + 0.5) - g.gaugeX;
-                if (!(PseudoAngle(right, up) < g.gaugeLimit)) RowTexels[i] = 0;
-            }
-        }
-        if (rule) {
-            if (tint) TintTexels(RowTexels, n);
-            BlendRuleSpan(dst, src, n, px1 + static_cast<int>(lo), py, rule);
-        } else {
-            blendRow(dst, src, n, param);
-        }
+        if (lo < hi) drawSpan(py, lo, hi, U, V);
     }
     return 0;
 }
