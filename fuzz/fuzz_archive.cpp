@@ -53,9 +53,19 @@ void Walk(const std::string& folder, int depth) {
 
 }  // namespace
 
+namespace {
+char Scratch[] = "/tmp/zanthira_fuzz_XXXXXX";
+
+void RemoveScratch() {
+    EndArchiveLayer();
+    unlink("Resource.vxa");
+    rmdir(Scratch);
+}
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char pattern[] = "/tmp/zanthira_fuzz_XXXXXX";
-    if (!mkdtemp(pattern) || chdir(pattern) != 0) abort();
+    if (!mkdtemp(Scratch) || chdir(Scratch) != 0) abort();
+    atexit(RemoveScratch);
     SetStreamFunctions(nullptr);
     return 0;
 }

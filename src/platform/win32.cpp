@@ -72,9 +72,17 @@ uint32_t TagOf(Handle handle) {
     return *reinterpret_cast<const uint32_t*>(static_cast<uintptr_t>(handle));
 }
 
+// "\" becomes "/"; a two-byte GBK character (lead byte 0x81 or above) is stepped
+// over whole, since its second byte may be 0x5C.
 std::string SlashPath(const char* path) {
     std::string out(path);
-    std::replace(out.begin(), out.end(), '\\', '/');
+    for (size_t i = 0; i < out.size(); i++) {
+        if (static_cast<unsigned char>(out[i]) >= 0x81 && i + 1 < out.size()) {
+            i++;
+        } else if (out[i] == '\\') {
+            out[i] = '/';
+        }
+    }
     return out;
 }
 

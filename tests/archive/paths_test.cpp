@@ -121,6 +121,16 @@ TEST(ArchivePaths, ArchivesBesideOrAboveTheWorkingDirectoryAreIgnored) {
     std::filesystem::current_path(scratch.path);
 }
 
+TEST(ArchivePaths, TwoByteNamesWhoseSecondByteLooksLikeASeparator) {
+    ScratchFolder scratch;
+    const std::string name = "\x95\x5C\x81\x5C.dat";  // GBK pairs whose second byte is "\\"
+    WriteBytes("Resource.vxa", PackTree({{"SE/" + name, {'A'}}}, 3, kPackKeyString, "Zanthira"));
+    EXPECT_EQ(Content("Resource\\SE\\" + name), "A");
+    EXPECT_EQ(Content("Resource\\se/" + name), "A");
+    WriteBytes("Loose/\x95\x5C.dat", {'L'});
+    EXPECT_EQ(Content("Loose\\\x95\x5C.dat"), "L");
+}
+
 TEST(ArchivePaths, AnInstallFolderWithUtf8Bytes) {
     ScratchFolder scratch;
     std::string folder = scratch.path + "/\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0 Zanthira";
