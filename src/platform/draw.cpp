@@ -23,6 +23,14 @@ namespace {
 uint32_t BackScreenPixels[kScreenWidth * kScreenHeight];
 uint32_t RowTexels[kScreenWidth];
 
+// The spans of a draw's rows, found in one pass before any is drawn (the rows'
+// arithmetic then overlaps instead of waiting on each other).
+struct RowSpan {
+    int64_t u, v;
+    int py, lo, hi;
+};
+RowSpan RowSpans[kScreenHeight];
+
 constexpr int64_t kOne = int64_t{1} << 32;
 
 void CopyOpaque(uint32_t* dst, const uint32_t* src, int n) {
@@ -198,6 +206,7 @@ int DrawGraphCore(const GraphDraw& g) {
         }
     }
 
+    int spanCount = 0;
     for (int py = py1; py < py2; ++py) {
         const double dy = (py + 0.5) - g.y0;
         const double u0 = g.a * dx0 + g.b * dy + g.pu;
@@ -237,7 +246,11 @@ int DrawGraphCore(const GraphDraw& g) {
                 while (hi > lo && !inside(hi - 1)) --hi;
             }
         }
-        if (lo < hi) drawSpan(py, lo, hi, U, V);
+        if (lo < hi) RowSpans[spanCount++] = {U, V, py, static_cast<int>(lo), static_cast<int>(hi)};
+    }
+    for (int k = 0; k < spanCount; ++k) {
+        const RowSpan& r = RowSpans[k];
+        drawSpan(r.py, r.lo, r.hi, r.u, r.v);
     }
     return 0;
 }
