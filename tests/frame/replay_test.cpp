@@ -13,7 +13,8 @@ struct ToyRun {
     std::vector<uint32_t> script;   // live input per flip while recording
     std::vector<uint32_t> inputs;   // InputState seen per flip
     std::vector<int32_t> draws;     // random draws per flip
-    int64_t x = 0, y = 0;
+    int64_t x = 0;
+    uint64_t y = 0;
 };
 
 static void ToyStep(int flip, void* user) {
@@ -25,7 +26,7 @@ static void ToyStep(int flip, void* user) {
     run->draws.push_back(b);
     if (HoldRight[0] > 0) run->x += 1 + a;
     if (HoldLeft[0] > 0) run->x -= 1 + b;
-    if (HoldAttack[0] == 1) run->y = run->y * 31 + a;
+    if (HoldAttack[0] == 1) run->y = run->y * 31 + static_cast<uint64_t>(a);
     // The input of the next pass.
     const size_t next = static_cast<size_t>(flip);
     headless::SetJoypadBits(next < run->script.size() ? run->script[next] : 0);
