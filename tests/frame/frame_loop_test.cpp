@@ -184,3 +184,29 @@ TEST_F(FrameLoop, PauseFreezesUntilTheNextPress) {
     Pass();
     EXPECT_EQ(PauseKeyHeld, 0);
 }
+
+static void SpendTime(int, void* user) { headless::AdvanceClock(*static_cast<int*>(user)); }
+
+TEST_F(FrameLoop, PacingCountsTheTimeAlreadySpentAndSurvivesTheClockWrap) {
+    int spend = 10;
+    headless::SetFlipHook(SpendTime, &spend);
+    EXPECT_EQ(Pass(), 17);
+    spend = 30;
+    EXPECT_EQ(Pass(), 30);
+    headless::SetFlipHook(nullptr, nullptr);
+    // The 31-bit clock wraps in the middle of a pass: still one 17 ms frame.
+    headless::UseVirtualClock(0x7FFFFFFF - 5);
+    RunFramePass();
+    EXPECT_EQ(GetNowCount(), 11);
+}
+
+TEST_F(FrameLoop, SceneWithoutHandlerShowsABlackFrame) {
+    for (int id : {3, 60, -1}) {
+        SceneId = id;
+        Pass();
+        const uint32_t* front = headless::FrontScreen();
+        bool black = true;
+        for (int i = 0; i < 640 * 480; ++i) black = black && front[i] == 0;
+        EXPECT_TRUE(black) << id;
+    }
+}
