@@ -33,10 +33,11 @@ int DxLib_Init() {
     // A fresh log for every run.
     if (FILE* log = std::fopen("Log.txt", "wb")) std::fclose(log);
 
-    System.windowClosed = false;
-    platform::ClearInputState();
+    // Headless input and the close request are the test's: they stand as it set them.
     bool audioDevice = false;
     if (platform::UsingSdl()) {
+        System.windowClosed = false;
+        platform::ClearInputState();
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
             std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
             return -1;

@@ -83,6 +83,8 @@ bool OpenWindow() {
         return false;
     }
     ApplyCursor();
+    // The game reads keys, never text: keep an input method from taking the letter keys.
+    SDL_StopTextInput();
     return true;
 }
 

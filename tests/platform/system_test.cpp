@@ -87,10 +87,20 @@ TEST_F(SystemTest, ProcessMessageEndsOnceTheWindowIsClosed) {
     headless::RequestWindowClose();
     EXPECT_EQ(ProcessMessage(), -1);
     EXPECT_EQ(ProcessMessage(), -1);
-    // A new start opens a new window.
+    // The close stands until the test reopens the window.
     DxLib_End();
     ASSERT_EQ(DxLib_Init(), 0);
+    EXPECT_EQ(ProcessMessage(), -1);
+    headless::Reset();
     EXPECT_EQ(ProcessMessage(), 0);
+}
+
+TEST_F(SystemTest, InputSetBeforeStartIsSeenAfterIt) {
+    headless::SetKey(KEY_INPUT_ESCAPE, true);
+    headless::SetJoypadBits(0x40);
+    ASSERT_EQ(DxLib_Init(), 0);
+    EXPECT_EQ(CheckHitKey(KEY_INPUT_ESCAPE), 1);
+    EXPECT_EQ(GetJoypadInputState(DX_INPUT_KEY_PAD1), 0x1000 | 0x40);
 }
 
 // The real backend on SDL's off-screen drivers: the stored settings reach the window,
@@ -128,6 +138,18 @@ TEST_F(SystemTest, SdlWindowTakesTheStoredSettingsAndEndsOnQuit) {
     EXPECT_EQ(ProcessMessage(), -1);
     DxLib_End();
     SetPlatformBackend(PLATFORM_BACKEND_HEADLESS);
+}
+
+TEST_F(SystemTest, StartFailsWithoutADisplay) {
+    setenv("SDL_VIDEODRIVER", "no-such-display", 1);
+    SetPlatformBackend(PLATFORM_BACKEND_SDL);
+    EXPECT_EQ(DxLib_Init(), -1);
+    EXPECT_EQ(ProcessMessage(), -1);
+    EXPECT_EQ(ScreenFlip(), -1);
+    // Nothing was started, so the other backend can still be chosen.
+    SetPlatformBackend(PLATFORM_BACKEND_HEADLESS);
+    EXPECT_EQ(GetPlatformBackend(), PLATFORM_BACKEND_HEADLESS);
+    EXPECT_EQ(DxLib_Init(), 0);
 }
 
 TEST_F(SystemTest, VirtualClockMovesOnlyThroughWaits) {
