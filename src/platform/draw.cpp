@@ -20,8 +20,12 @@ DrawState Draw;
 
 namespace {
 
-uint32_t BackScreenPixels[kScreenWidth * kScreenHeight];
-uint32_t RowTexels[kScreenWidth];
+// Sampled rows are padded with clear texels to a multiple of eight, which the
+// blenders take whole: clear texels leave a pixel as it is, so the screen
+// carries eight pixels of slack past its end.
+constexpr int kRowPadding = 8;
+uint32_t BackScreenPixels[kScreenWidth * kScreenHeight + kRowPadding];
+uint32_t RowTexels[kScreenWidth + kRowPadding];
 
 // The spans of a draw's rows, found in one pass before any is drawn (the rows'
 // arithmetic then overlaps instead of waiting on each other).
@@ -177,6 +181,10 @@ int DrawGraphCore(const GraphDraw& g) {
         if (rule) {
             if (tint) TintTexels(RowTexels, n);
             BlendRuleSpan(dst, src, n, px1 + static_cast<int>(lo), py, rule);
+        } else if (src == RowTexels) {
+            const int padded = (n + kRowPadding - 1) & -kRowPadding;
+            std::fill(RowTexels + n, RowTexels + padded, 0u);
+            blendRow(dst, src, padded, param);
         } else {
             blendRow(dst, src, n, param);
         }
