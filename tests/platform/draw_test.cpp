@@ -302,6 +302,42 @@ TEST_F(DrawTest, BilinearHasNoGreenFringeAndNoBleedingPastTheEdges) {
     EXPECT_EQ(Px(12, 0), 0u);
 }
 
+// The filter as a rule: sample at (u - 0.5, v - 0.5), weights in 1/256 steps
+// (truncated), neighbours clamped to the graph, rows mixed first, each mix
+// truncated: (p (256 - f) + q f) >> 8 per channel.
+uint32_t FilteredTexel(const std::vector<uint32_t>& px, int w, int h, double u, double v) {
+    const double su = u - 0.5, sv = v - 0.5;
+    const int x0 = static_cast<int>(std::floor(su)), y0 = static_cast<int>(std::floor(sv));
+    const int fx = static_cast<int>((su - x0) * 256), fy = static_cast<int>((sv - y0) * 256);
+    auto at = [&](int x, int y) { return px[std::clamp(y, 0, h - 1) * w + std::clamp(x, 0, w - 1)]; };
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        auto c = [&](int x, int y) { return static_cast<int>((at(x, y) >> shift) & 255); };
+        const int top = (c(x0, y0) * (256 - fx) + c(x0 + 1, y0) * fx) >> 8;
+        const int bottom = (c(x0, y0 + 1) * (256 - fx) + c(x0 + 1, y0 + 1) * fx) >> 8;
+        out |= static_cast<uint32_t>((top * (256 - fy) + bottom * fy) >> 8) << shift;
+    }
+    return out & 0xFFFFFF;
+}
+
+TEST_F(DrawTest, BilinearRowsFollowTheFilterRule) {
+    const int w = 29, h = 5;
+    std::vector<uint32_t> px;
+    for (int i = 0; i < w * h; ++i) px.push_back(0xFF000000u | ((i * 97) & 0xFFFFFF));
+    const struct { float x, y; } cases[] = {{20.3f, 30.6f}, {-3.7f, 0.25f}, {600.125f, 477.5f}};
+    for (const auto& c : cases) {
+        SetUp();
+        SetDrawMode(DX_DRAWMODE_BILINEAR);
+        DrawGraphF(c.x, c.y, MakeTestGraph(w, h, px), 1);
+        for (int py = 0; py < H; ++py)
+            for (int qx = 0; qx < W; ++qx) {
+                const double u = qx + 0.5 - c.x, v = py + 0.5 - c.y;
+                const bool inside = u >= 0 && u < w && v >= 0 && v < h;
+                ASSERT_EQ(Px(qx, py), inside ? FilteredTexel(px, w, h, u, v) : 0u) << qx << "," << py << " at " << c.x;
+            }
+    }
+}
+
 // Integer positions put pixel centres on texel centres (for DrawRotaGraph, when
 // the size is even), so the filter's weights are all zero.
 TEST_F(DrawTest, BilinearAtIntegerPositionsEqualsNearest) {
