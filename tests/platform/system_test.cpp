@@ -190,7 +190,7 @@ TEST_F(SystemTest, RealClockIsNonNegativeAndWaits) {
     WaitTimer(-100);
     WaitTimer(INT_MIN);
     clock_gettime(CLOCK_MONOTONIC, &t1);
-    EXPECT_LT((t1.tv_sec - t0.tv_sec) * 1000 + (t1.tv_nsec - t0.tv_nsec) / 1000000, 50);
+    EXPECT_LT((t1.tv_sec - t0.tv_sec) * 1000 + (t1.tv_nsec - t0.tv_nsec) / 1000000, 500);  // no 2 s wait
     WaitTimer(20);
     EXPECT_GE((GetNowCount() - start) & 0x7FFFFFFF, 20);
 }
