@@ -1,5 +1,5 @@
 // The whole program on the headless kit: start-up reads the data files, the loop runs
-// black frames until Esc, and P writes screenshots.
+// black frames until Esc, P writes screenshots, and Esc held at start skips the loop.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -46,6 +46,14 @@ void RunScript(int flip, void* user) {
     const Script* s = static_cast<const Script*>(user);
     headless::SetKey(KEY_INPUT_P, flip == s->pressP);
     if (flip == s->pressEsc) headless::SetKey(KEY_INPUT_ESCAPE, true);
+}
+
+TEST_F(Startup, EscHeldAtStartRunsNoPass) {
+    headless::SetKey(KEY_INPUT_ESCAPE, true);
+    Script script{0, 1};  // ends a loop that should not have started
+    headless::SetFlipHook(RunScript, &script);
+    EXPECT_EQ(WinMain(), 0);
+    EXPECT_EQ(headless::FlipCount(), 0);
 }
 
 TEST_F(Startup, RunsTheLoopWritesAScreenshotAndEndsOnEsc) {
