@@ -37,7 +37,7 @@ RowSpan RowSpans[kScreenHeight];
 
 constexpr int64_t kOne = int64_t{1} << 32;
 
-void CopyOpaque(uint32_t* dst, const uint32_t* src, int n) {
+[[gnu::noinline]] void CopyOpaque(uint32_t* __restrict dst, const uint32_t* __restrict src, int n) {
     for (int i = 0; i < n; ++i) dst[i] = src[i] & 0xFFFFFF;
 }
 
