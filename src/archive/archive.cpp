@@ -388,12 +388,7 @@ size_t ReadArchiveStream(ArchiveStream* stream, void* buffer, size_t count) {
 int SeekArchiveStream(ArchiveStream* stream, int64_t offset, int origin) {
     WaitOutPending(stream);
     int64_t target;
-    switch (origin) {
-    case 0: target = offset; break;
-    case 1: target = static_cast<int64_t>(stream->position) + offset; break;
-    case 2: target = static_cast<int64_t>(stream->entry.size) + offset; break;
-    default: return -1;
-    }
+    if (!SeekTarget(stream->position, stream->entry.size, offset, origin, &target)) return -1;
     if (target < 0) target = 0;
     if (target > static_cast<int64_t>(stream->entry.size)) target = stream->entry.size;
     stream->position = static_cast<uint32_t>(target);

@@ -376,6 +376,7 @@ FindRecord* FindRecordOf(int64_t handle) { return reinterpret_cast<FindRecord*>(
 
 // The next entry of an archive directory that matches the pattern; false at the end.
 bool NextArchiveFindEntry(FindRecord* find, FindInfo* info) {
+    if (!ArchiveTable.slots[find->archiveIndex]) return false;  // the layer has ended since
     Archive* archive = &ArchiveTable.slots[find->archiveIndex]->archive;
     for (; find->next < find->count; find->next++) {
         char name[kArchiveComponentMax * 2 + 2];

@@ -192,12 +192,7 @@ int64_t TellPlainFile(PlainFile* file) { return file->position; }
 
 int SeekPlainFile(PlainFile* file, int64_t offset, int origin) {
     int64_t target;
-    switch (origin) {
-    case 0: target = offset; break;
-    case 1: target = static_cast<int64_t>(file->position) + offset; break;
-    case 2: target = static_cast<int64_t>(file->size) + offset; break;
-    default: return -1;
-    }
+    if (!SeekTarget(file->position, file->size, offset, origin, &target)) return -1;
     if (target < 0 || target > 0xFFFFFFFFll) return -1;
     if (file->threadMode) {
         WaitForSingleObject(file->worker.idleEvent, kInfinite);
@@ -325,12 +320,7 @@ int64_t TellMemoryStream(StreamHandle handle) { return MemoryOf(handle)->positio
 int SeekMemoryStream(StreamHandle handle, int64_t offset, int origin) {
     MemoryStream* stream = MemoryOf(handle);
     int64_t target;
-    switch (origin) {
-    case 0: target = offset; break;
-    case 1: target = static_cast<int64_t>(stream->position) + offset; break;
-    case 2: target = static_cast<int64_t>(stream->size) + offset; break;
-    default: return -1;
-    }
+    if (!SeekTarget(stream->position, stream->size, offset, origin, &target)) return -1;
     if (target < 0) target = 0;
     if (target > stream->size) target = stream->size;
     stream->position = static_cast<uint32_t>(target);

@@ -53,6 +53,15 @@ struct PlainFile {
     FileWorkerBlock worker;
 };
 
+// The target of a seek from origin 0 (start), 1 (position) or 2 (size), saturating
+// instead of overflowing; false for any other origin.
+inline bool SeekTarget(int64_t position, int64_t size, int64_t offset, int origin, int64_t* target) {
+    int64_t base = origin == 0 ? 0 : origin == 1 ? position : origin == 2 ? size : -1;
+    if (base < 0) return false;
+    if (__builtin_add_overflow(base, offset, target)) *target = INT64_MAX;
+    return true;
+}
+
 // Files of 4 GiB or more are refused.
 PlainFile* OpenPlainFile(const char* path, int cacheFlag, int unused, int asyncFlag);
 int ClosePlainFile(PlainFile* file);

@@ -51,6 +51,9 @@ TEST(PlainFile, WholeBlocksEndFlagAndSeeksInEveryMode) {
         EXPECT_EQ(TellPlainFile(file), 5);
         EXPECT_EQ(SeekPlainFile(file, -6, 1), -1);  // before the start: refused, nothing moves
         EXPECT_EQ(TellPlainFile(file), 5);
+        EXPECT_EQ(SeekPlainFile(file, INT64_MAX, 1), -1);  // beyond what a file may hold
+        EXPECT_EQ(SeekPlainFile(file, INT64_MIN, 2), -1);
+        EXPECT_EQ(TellPlainFile(file), 5);
         got = ReadPlainFile(buffer, 1, 30, file);
         while (!IdleCheckPlainFile(file)) {
         }
@@ -131,6 +134,10 @@ TEST(MemoryStream, WholeBlocksThenTheRestAsOneBlock) {
     EXPECT_EQ(io.Tell(handle), 0);
     EXPECT_EQ(io.Seek(handle, -5, 2), 0);
     EXPECT_EQ(io.Tell(handle), 20);
+    EXPECT_EQ(io.Seek(handle, INT64_MAX, 1), 0);  // saturates instead of overflowing
+    EXPECT_EQ(io.Tell(handle), 25);
+    EXPECT_EQ(io.Seek(handle, INT64_MIN, 2), 0);
+    EXPECT_EQ(io.Tell(handle), 0);
     EXPECT_EQ(io.IdleCheck(handle), 1);
     EXPECT_EQ(io.Close(handle), 0);
 }

@@ -65,6 +65,10 @@ void CheckReadsMatch(StreamHandle handle, const std::vector<uint8_t>& expected, 
             ASSERT_EQ(StreamEof(handle), -1);
         }
     }
+    ASSERT_EQ(StreamSeek(handle, INT64_MAX, 1), 0);  // saturates at the end
+    ASSERT_EQ(StreamTell(handle), size);
+    ASSERT_EQ(StreamSeek(handle, INT64_MIN, 2), 0);
+    ASSERT_EQ(StreamTell(handle), 0);
     ASSERT_EQ(StreamSeek(handle, 0, 0), 0);
     std::vector<uint8_t> all;
     for (;;) {
