@@ -5,7 +5,9 @@
 // Every graph draw maps each destination pixel centre back into the graph in
 // 32.32 fixed point (row start computed in double, then stepped by a fixed
 // per-pixel delta); a pixel is drawn when that point lies inside the graph's
-// rectangle. Each row is sampled into a texel buffer, tinted, then blended.
+// rectangle. A row's texels are read straight from the graph (unit steps) or
+// sampled into a row buffer, then tinted and blended in one pass; a fast path
+// only skips arithmetic, never changes a position.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
