@@ -280,6 +280,14 @@ bool PrepareGraphDraw(GraphDraw& g, int graph, int trans, int sx, int sy, int sw
     g.boxY1 = std::max(sy, 0);
     g.boxX2 = static_cast<int>(std::min<int64_t>(int64_t{sx} + sw, rec->width));
     g.boxY2 = static_cast<int>(std::min<int64_t>(int64_t{sy} + sh, rec->height));
+    // Clear texels change nothing, so a nearest draw need not visit them. (The
+    // filter clamps its neighbours to the box, so a bilinear draw keeps it whole.)
+    if (useOwnAlpha && Draw.drawMode == DX_DRAWMODE_NEAREST) {
+        g.boxX1 = std::max(g.boxX1, rec->solidX1);
+        g.boxY1 = std::max(g.boxY1, rec->solidY1);
+        g.boxX2 = std::min(g.boxX2, rec->solidX2);
+        g.boxY2 = std::min(g.boxY2, rec->solidY2);
+    }
     const double c = angle == 0 ? 1.0 : std::cos(angle), s = angle == 0 ? 0.0 : std::sin(angle);
     g.x0 = x;
     g.y0 = y;

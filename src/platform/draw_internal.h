@@ -17,6 +17,9 @@ struct GraphRecord {
     int width = 0;
     int height = 0;
     bool opaque = true;
+    // The smallest rectangle holding every texel that is not fully clear
+    // (right and bottom exclusive); nearest-sampled draws visit only this.
+    int solidX1 = 0, solidY1 = 0, solidX2 = 0, solidY2 = 0;
     std::vector<uint32_t> pixels;
     std::vector<uint32_t> opaquePixels;
     std::vector<uint8_t> ruleValues;  // (R + G + B) / 3 per pixel, made when first used as a rule image

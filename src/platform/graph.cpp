@@ -36,6 +36,16 @@ int CreateGraphFromImage(const BaseImage& image, bool keyGreen) {
         g.pixels[i] = (a << 24) | (r << 16) | (gg << 8) | b;
     }
     g.opaque = opaque;
+    g.solidX1 = w;
+    g.solidY1 = h;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (g.pixels[static_cast<size_t>(y) * w + x] >> 24) {
+                g.solidX1 = std::min(g.solidX1, x);
+                g.solidY1 = std::min(g.solidY1, y);
+                g.solidX2 = std::max(g.solidX2, x + 1);
+                g.solidY2 = std::max(g.solidY2, y + 1);
+            }
     if (!opaque) {
         g.opaquePixels.resize(count);
         for (size_t i = 0; i < count; ++i) g.opaquePixels[i] = image.pixels[i] | 0xFF000000u;
@@ -69,6 +79,8 @@ int MakeGraph(int width, int height) {
     g.width = width;
     g.height = height;
     g.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0xFF000000u);
+    g.solidX2 = width;
+    g.solidY2 = height;
     return GraphTable.Add(std::move(g));
 }
 
@@ -90,6 +102,10 @@ int GetDrawScreenGraph(int x1, int y1, int x2, int y2, int graph) {
         }
     }
     g->ruleValues.clear();
+    g->solidX1 = 0;
+    g->solidY1 = 0;
+    g->solidX2 = g->width;
+    g->solidY2 = g->height;
     return 0;
 }
 

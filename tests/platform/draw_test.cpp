@@ -384,6 +384,30 @@ TEST_F(DrawTest, ShortcutRowsEqualGeneralRows) {
         }
 }
 
+// A nearest draw skips a graph's clear margins. Compare with a twin whose corner
+// texel is all but clear (alpha 1, no colour: adds nothing), so nothing is skipped.
+TEST_F(DrawTest, ClearMarginsAreSkippedWithoutChangingPixels) {
+    std::vector<uint32_t> px(24 * 20, 0u);
+    for (int y = 5; y < 14; ++y)
+        for (int x = 7; x < 19; ++x) px[y * 24 + x] = 0xFF000000u | Rgb(x * 9, y * 11, 200);
+    std::vector<uint32_t> twin = px;
+    twin[0] = 0x01000000u;
+    std::vector<uint32_t> shots[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        SetUp();
+        for (int i = 0; i < W * H; ++i) BackScreen()[i] = (i * 2654435761u) & 0x7F7F7F;
+        const int g = MakeTestGraph(24, 20, pass == 0 ? px : twin);
+        SetDrawBlendMode(DX_BLENDMODE_ADD, 200);
+        DrawRotaGraph(100, 100, 2.5, 0.3, g, 1, 1);
+        DrawRotaGraph(300, 200, 1.0, 0.0, g, 1, 0);
+        DrawGraphF(400.3f, 20.6f, g, 1);
+        DrawRectGraph(500, 300, 3, 2, 15, 15, g, 1, 1);
+        DrawCircleGauge(200, 400, 62.5, g);
+        shots[pass].assign(BackScreen(), BackScreen() + W * H);
+    }
+    EXPECT_TRUE(shots[0] == shots[1]);
+}
+
 TEST_F(DrawTest, CircleCoversPixelCentresStrictlyInside) {
     DrawCircle(100, 100, 0, GetColor(255, 255, 255));
     EXPECT_EQ(CountLit(), 0);
