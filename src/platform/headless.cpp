@@ -38,6 +38,11 @@ void SetFlipHook(void (*hook)(int flipCount, void* user), void* user) {
 
 int FlipCount() { return System.flipCount; }
 
+void SetMessageHook(void (*hook)(int messageCount, void* user), void* user) {
+    System.messageHook = hook;
+    System.messageHookUser = user;
+}
+
 void UseVirtualClock(int startMs) {
     System.virtualClock = true;
     System.virtualNow = static_cast<uint32_t>(startMs) & 0x7FFFFFFF;
@@ -60,6 +65,9 @@ void Reset() {
     System.flipHook = nullptr;
     System.flipHookUser = nullptr;
     System.flipCount = 0;
+    System.messageHook = nullptr;
+    System.messageHookUser = nullptr;
+    System.messageCount = 0;
     System.virtualClock = false;
     System.virtualNow = 0;
     System.front.assign(platform::kScreenWidth * platform::kScreenHeight, 0);

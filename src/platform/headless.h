@@ -18,6 +18,9 @@ void RequestWindowClose();                   // ProcessMessage returns -1 from t
 void SetFlipHook(void (*hook)(int flipCount, void* user), void* user);
 int FlipCount();
 
+// Called on every ProcessMessage, so a test can play keys inside loops that never flip (the pause).
+void SetMessageHook(void (*hook)(int messageCount, void* user), void* user);
+
 // The virtual clock: starts at `startMs`; WaitTimer advances it instead of sleeping.
 void UseVirtualClock(int startMs);
 void AdvanceClock(int ms);

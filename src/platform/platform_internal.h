@@ -40,7 +40,7 @@ bool WritePng(const char* gamePath, int width, int height, const uint32_t* pixel
               int compressionLevel);
 bool TransColorIsSet();
 
-// ---- paths (system.cpp)
+// ---- paths (stream.cpp)
 // Turns a game path ("Data\\x.sav") into a relative POSIX path ("Data/x.sav").
 void ToHostPath(const char* gamePath, char* out, size_t outSize);
 

@@ -80,6 +80,8 @@ int ProcessMessage() {
     if (platform::UsingSdl()) {
         if (!System.initialized) return -1;
         platform::PumpEvents(true);
+    } else if (System.messageHook) {
+        System.messageHook(++System.messageCount, System.messageHookUser);
     }
     return System.windowClosed ? -1 : 0;
 }

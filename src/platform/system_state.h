@@ -42,6 +42,9 @@ struct SystemState {
     int flipCount = 0;
     void (*flipHook)(int flipCount, void* user) = nullptr;
     void* flipHookUser = nullptr;
+    int messageCount = 0;
+    void (*messageHook)(int messageCount, void* user) = nullptr;
+    void* messageHookUser = nullptr;
 };
 
 extern SystemState System;

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <filesystem>
 #include <regex>
-#include <thread>
 
 #include "frame_fixture.h"
 
@@ -158,21 +157,21 @@ TEST_F(FrameLoop, PauseFreezesUntilTheNextPress) {
     MakeDir("ScreenShot");
     Pass();
     const uint32_t frame = GlobalFrame;
-    // The pause loop neither flips nor returns; a helper thread plays the player's keys.
-    std::thread player([] {
-        using namespace std::chrono_literals;
-        std::this_thread::sleep_for(40ms);
-        headless::SetKey(KEY_INPUT_F5, false);
-        std::this_thread::sleep_for(20ms);
-        headless::SetKey(KEY_INPUT_P, true);
-        std::this_thread::sleep_for(20ms);
-        headless::SetKey(KEY_INPUT_P, false);
-        headless::SetKey(KEY_INPUT_F5, true);
-    });
+    // The pause loop neither flips nor returns; the player's keys are played from its message calls.
+    headless::SetMessageHook(
+        [](int count, void*) {
+            if (count == 3) headless::SetKey(KEY_INPUT_F5, false);
+            if (count == 5) headless::SetKey(KEY_INPUT_P, true);
+            if (count == 7) {
+                headless::SetKey(KEY_INPUT_P, false);
+                headless::SetKey(KEY_INPUT_F5, true);
+            }
+        },
+        nullptr);
     headless::SetKey(KEY_INPUT_F5, true);
     const int flips = headless::FlipCount();
     RunFramePass();  // pauses inside, resumes on the second press
-    player.join();
+    headless::SetMessageHook(nullptr, nullptr);
     EXPECT_EQ(PausePresses, 2);
     EXPECT_EQ(GlobalFrame, frame + 1);
     EXPECT_EQ(headless::FlipCount(), flips + 1);
