@@ -27,6 +27,14 @@ void ResetScoreTable() {
     }
 }
 
+void LoadStartupDataFiles() {
+    LoadDataFile("Data\\cnf.dat", 0);
+    LoadDataFile("Data\\data.sav", 4);
+    LoadDataFile("Data\\config.sav", 3);
+    LoadDataFile("Data\\score.sav", 2);
+    LoadDataFile("Data\\key.inf", 1);
+}
+
 void SetDataDefaults() {
     std::memset(&DisplaySettings, 0, sizeof DisplaySettings);
     SettingsBlock = SettingsData{0, 20, 19, 1};

@@ -100,6 +100,8 @@ void LoadDataFile(const char* path, int kind);
 // The defaults before the files are read: settings 0/20/19/1, masks Z X C A S, no progress,
 // and the default score table.
 void SetDataDefaults();
+// The start-up read of every data file, in the order the start-up needs.
+void LoadStartupDataFiles();
 // Every stage's top five 100,000 down to 60,000, named TEV; the run record the same, unnamed.
 void ResetScoreTable();
 

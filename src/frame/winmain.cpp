@@ -15,11 +15,7 @@
 int WinMain() {
     SetWindowIconID(WindowIconId);
     SetDataDefaults();
-    LoadDataFile("Data\\cnf.dat", 0);
-    LoadDataFile("Data\\data.sav", 4);
-    LoadDataFile("Data\\config.sav", 3);
-    LoadDataFile("Data\\score.sav", 2);
-    LoadDataFile("Data\\key.inf", 1);
+    LoadStartupDataFiles();
 
     SetGraphMode(640, 480, DisplaySettings.Colour16 != 0 ? 16 : 32, 60);
     ChangeWindowMode(DisplaySettings.Windowed);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -123,4 +124,16 @@ void ResetFileLayer(const char* keyString, const char* extension) {
 std::string LogText() {
     std::ifstream in("Log.txt", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+static const std::string builder = std::string(ZANTHIRA_BINARY_DIR) + "/tools/make_resources/make_resources";
+static const std::string packer = std::string(ZANTHIRA_BINARY_DIR) + "/tools/vxapack/vxapack";
+
+bool StandInToolsBuilt() { return std::filesystem::exists(builder) && std::filesystem::exists(packer); }
+
+bool PackStandInResources(const ScratchFolder& scratch, const std::string& gameFolder) {
+    if (std::system((builder + " " + scratch.path + "/loose >/dev/null").c_str()) != 0) return false;
+    MakeFolders(gameFolder);
+    return std::system((packer + " " + scratch.path + "/loose/Resource " + scratch.path + "/" + gameFolder +
+                        "/Resource.vxa").c_str()) == 0;
 }

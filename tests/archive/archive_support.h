@@ -34,3 +34,8 @@ std::vector<uint8_t> PackTree(const std::vector<TreeFile>& files, int version, P
 // Forgets every open handle and archive and the path cache, and sets the settings.
 void ResetFileLayer(const char* keyString, const char* extension);
 std::string LogText();  // Log.txt of the working directory
+
+// Builds the stand-in resources into <scratch>/loose and packs them into
+// <scratch>/<gameFolder>/Resource.vxa.
+bool StandInToolsBuilt();
+bool PackStandInResources(const ScratchFolder& scratch, const std::string& gameFolder);

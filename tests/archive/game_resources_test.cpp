@@ -48,16 +48,9 @@ std::vector<int> LoadAndDescribe(int scene, int stage) {
 }
 
 TEST(GameResources, EveryStageLoadsFromTheArchiveAsFromTheLooseFolder) {
-    const std::string builder = std::string(ZANTHIRA_BINARY_DIR) + "/tools/make_resources/make_resources";
-    const std::string packer = std::string(ZANTHIRA_BINARY_DIR) + "/tools/vxapack/vxapack";
-    if (!std::filesystem::exists(builder) || !std::filesystem::exists(packer)) {
-        GTEST_SKIP() << "the resource builder or the packer is not built";
-    }
+    if (!StandInToolsBuilt()) GTEST_SKIP() << "the resource builder or the packer is not built";
     ScratchFolder scratch;
-    ASSERT_EQ(std::system((builder + " " + scratch.path + "/loose >/dev/null").c_str()), 0);
-    MakeFolders("packed");
-    ASSERT_EQ(std::system((packer + " " + scratch.path + "/loose/Resource " + scratch.path + "/packed/Resource.vxa").c_str()),
-              0);
+    ASSERT_TRUE(PackStandInResources(scratch, "packed"));
 
     SetPlatformBackend(PLATFORM_BACKEND_HEADLESS);
     headless::Reset();

@@ -137,15 +137,9 @@ TEST(ArchiveRoundTrip, AWrongKeyOpensNothing) {
 }
 
 TEST(ArchiveRoundTrip, TheStandInResourcesPackedByThePacker) {
-    const std::string builder = std::string(ZANTHIRA_BINARY_DIR) + "/tools/make_resources/make_resources";
-    const std::string packer = std::string(ZANTHIRA_BINARY_DIR) + "/tools/vxapack/vxapack";
-    if (!std::filesystem::exists(builder) || !std::filesystem::exists(packer)) {
-        GTEST_SKIP() << "the resource builder or the packer is not built";
-    }
+    if (!StandInToolsBuilt()) GTEST_SKIP() << "the resource builder or the packer is not built";
     ScratchFolder scratch;
-    ASSERT_EQ(std::system((builder + " " + scratch.path + "/loose >/dev/null").c_str()), 0);
-    MakeFolders("game");
-    ASSERT_EQ(std::system((packer + " " + scratch.path + "/loose/Resource " + scratch.path + "/game/Resource.vxa").c_str()), 0);
+    ASSERT_TRUE(PackStandInResources(scratch, "game"));
     std::filesystem::current_path(scratch.path + "/game");
     int files = 0;
     uint32_t seed = 1;

@@ -13,11 +13,7 @@ static uint32_t Le32(const std::vector<unsigned char>& b, size_t at) {
 
 TEST_F(DataFiles, DefaultsWithoutADataFolder) {
     SetDataDefaults();
-    LoadDataFile("Data\\cnf.dat", 0);
-    LoadDataFile("Data\\data.sav", 4);
-    LoadDataFile("Data\\config.sav", 3);
-    LoadDataFile("Data\\score.sav", 2);
-    LoadDataFile("Data\\key.inf", 1);
+    LoadStartupDataFiles();
     EXPECT_EQ(DisplaySettings.Windowed, 0);
     EXPECT_EQ(SettingsBlock.BgmLevel, 20);
     EXPECT_EQ(SettingsBlock.SeLevel, 19);
