@@ -141,6 +141,7 @@ int DrawGraphCore(const GraphDraw& g) {
     const bool tint = !BrightIsWhite();
     const bool copyRows = g.opaque && !tint && !rule && !g.gauge && Draw.blendMode == DX_BLENDMODE_NOBLEND;
     const BlendRowFunction blendRow = ChooseBlendRow(tint);
+    const SampleBlendFunction nearestBlend = !bilinear && !rule && !g.gauge ? ChooseNearestBlend(tint) : nullptr;
     const int param = Draw.blendMode == DX_BLENDMODE_NOBLEND ? 255 : Draw.blendParam;
     const bool unitRow = du == kOne && dv == 0;
     const double dx0 = (px1 + 0.5) - g.x0;
@@ -166,6 +167,9 @@ int DrawGraphCore(const GraphDraw& g) {
                 std::memcpy(RowTexels, src, n * sizeof(uint32_t));
                 src = RowTexels;
             }
+        } else if (nearestBlend) {
+            nearestBlend(dst, n, u, v, du, dv, g.pixels, g.stride, param);
+            return;
         } else {
             if (bilinear)
                 SampleBilinear(RowTexels, n, u, v, du, dv, g.pixels, g.stride, g.boxX1, g.boxY1, g.boxX2, g.boxY2);

@@ -209,6 +209,48 @@ __attribute__((target("avx2"))) void BlendRowAvx2(uint32_t* dst, const uint32_t*
     if (i < n) BlendRow<Mode, Full, Tint>(dst + i, src + i, n - i, p);
 }
 
+// Nearest texels at (u, v) + i (du, dv) gathered eight at a time and blended
+// straight into dst, without a row buffer. The positions are the 32.32 sums
+// SampleNearest steps through; lanes past n fetch nothing and blend a clear
+// texel, which leaves their pixels as they were.
+template <int Mode, bool Full, bool Tint>
+__attribute__((target("avx2"))) void SampleBlendNearestAvx2(uint32_t* dst, int n, int64_t u, int64_t v, int64_t du,
+                                                            int64_t dv, const uint32_t* px, int stride, int p) {
+    const __m256i p16 = _mm256_set1_epi16(static_cast<int16_t>(p));
+    const __m256i bright = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(BrightLanes)));
+    const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
+    const __m256i stride32 = _mm256_set1_epi32(stride);
+    // Lanes hold pixels (0, 1, 4, 5) and (2, 3, 6, 7), so that the high halves of
+    // the two registers interleave into pixels 0..7 in order.
+    __m256i ua = _mm256_setr_epi64x(u, u + du, u + 4 * du, u + 5 * du);
+    __m256i ub = _mm256_setr_epi64x(u + 2 * du, u + 3 * du, u + 6 * du, u + 7 * du);
+    __m256i va = _mm256_setr_epi64x(v, v + dv, v + 4 * dv, v + 5 * dv);
+    __m256i vb = _mm256_setr_epi64x(v + 2 * dv, v + 3 * dv, v + 6 * dv, v + 7 * dv);
+    const __m256i du8 = _mm256_set1_epi64x(du * 8), dv8 = _mm256_set1_epi64x(dv * 8);
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (int i = 0; i < n; i += 8) {
+        const __m256i iu = _mm256_castps_si256(
+            _mm256_shuffle_ps(_mm256_castsi256_ps(ua), _mm256_castsi256_ps(ub), _MM_SHUFFLE(3, 1, 3, 1)));
+        const __m256i iv = _mm256_castps_si256(
+            _mm256_shuffle_ps(_mm256_castsi256_ps(va), _mm256_castsi256_ps(vb), _MM_SHUFFLE(3, 1, 3, 1)));
+        const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(iv, stride32), iu);
+        __m256i s;
+        if (i + 8 <= n) {
+            s = _mm256_i32gather_epi32(reinterpret_cast<const int*>(px), index, 4);
+        } else {
+            const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lane);
+            s = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(px), index, live, 4);
+        }
+        ua = _mm256_add_epi64(ua, du8);
+        ub = _mm256_add_epi64(ub, du8);
+        va = _mm256_add_epi64(va, dv8);
+        vb = _mm256_add_epi64(vb, dv8);
+        if (_mm256_testz_si256(s, s)) continue;
+        __m256i* d = reinterpret_cast<__m256i*>(dst + i);
+        _mm256_storeu_si256(d, _mm256_and_si256(Blend8<Mode, Full, Tint>(s, _mm256_loadu_si256(d), p16, bright), rgb));
+    }
+}
+
 const bool HasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 #endif
 
@@ -408,7 +450,32 @@ BlendRowFunction ChooseForMode(int p, bool tint) {
     return tint ? BlendRow<Mode, false, true> : BlendRow<Mode, false, false>;
 }
 
+#if defined(ZANTHIRA_AVX2)
+template <int Mode>
+SampleBlendFunction ChooseNearestForMode(int p, bool tint) {
+    if (p == 255) return tint ? SampleBlendNearestAvx2<Mode, true, true> : SampleBlendNearestAvx2<Mode, true, false>;
+    return tint ? SampleBlendNearestAvx2<Mode, false, true> : SampleBlendNearestAvx2<Mode, false, false>;
+}
+#endif
+
 }  // namespace
+
+SampleBlendFunction ChooseNearestBlend(bool tint) {
+#if defined(ZANTHIRA_AVX2)
+    if (!HasAvx2) return nullptr;
+    const int p = Draw.blendParam;
+    switch (Draw.blendMode) {
+        case DX_BLENDMODE_ALPHA: return ChooseNearestForMode<DX_BLENDMODE_ALPHA>(p, tint);
+        case DX_BLENDMODE_ADD: return ChooseNearestForMode<DX_BLENDMODE_ADD>(p, tint);
+        case DX_BLENDMODE_SUB: return ChooseNearestForMode<DX_BLENDMODE_SUB>(p, tint);
+        case DX_BLENDMODE_MUL: return ChooseNearestForMode<DX_BLENDMODE_MUL>(p, tint);
+        default: return ChooseNearestForMode<DX_BLENDMODE_NOBLEND>(255, tint);
+    }
+#else
+    (void)tint;
+    return nullptr;
+#endif
+}
 
 BlendRowFunction ChooseBlendRow(bool tint) {
     const int p = Draw.blendParam;

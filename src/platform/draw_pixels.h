@@ -21,6 +21,13 @@ void BlendSpan(uint32_t* dst, const uint32_t* src, int n, bool tint);
 typedef void (*BlendRowFunction)(uint32_t* dst, const uint32_t* src, int n, int param);
 BlendRowFunction ChooseBlendRow(bool tint);
 
+// Samples nearest texels at (u, v) + i (du, dv) and blends them into dst in one
+// pass, as SampleNearest then the blend row would; null where the processor has
+// no such kernel. It may rewrite up to seven pixels past n with their own values.
+typedef void (*SampleBlendFunction)(uint32_t* dst, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const uint32_t* px,
+                                    int stride, int param);
+SampleBlendFunction ChooseNearestBlend(bool tint);
+
 // Texels at (u, v) + i (du, dv) in 32.32 fixed point, all inside the graph.
 void SampleNearest(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const uint32_t* px, int stride);
 // Bilinear at (u - 0.5, v - 0.5), weights in 1/256 steps, neighbours clamped to the box.
