@@ -36,6 +36,7 @@ struct RowSpan {
     int py, lo, hi;
 };
 RowSpan RowSpans[kScreenHeight];
+SampleRow SampleRows[kScreenHeight];
 
 constexpr int64_t kOne = int64_t{1} << 32;
 
@@ -167,9 +168,6 @@ int DrawGraphCore(const GraphDraw& g) {
                 std::memcpy(RowTexels, src, n * sizeof(uint32_t));
                 src = RowTexels;
             }
-        } else if (nearestBlend) {
-            nearestBlend(dst, n, u, v, du, dv, g.pixels, g.stride, param);
-            return;
         } else {
             if (bilinear)
                 SampleBilinear(RowTexels, n, u, v, du, dv, g.pixels, g.stride, g.boxX1, g.boxY1, g.boxX2, g.boxY2);
@@ -261,6 +259,14 @@ int DrawGraphCore(const GraphDraw& g) {
             }
         }
         if (lo < hi) RowSpans[spanCount++] = {U, V, py, static_cast<int>(lo), static_cast<int>(hi)};
+    }
+    if (nearestBlend) {
+        for (int k = 0; k < spanCount; ++k) {
+            const RowSpan& r = RowSpans[k];
+            SampleRows[k] = {BackScreenPixels + r.py * kScreenWidth + px1 + r.lo, r.hi - r.lo, r.u + r.lo * du, r.v + r.lo * dv};
+        }
+        nearestBlend(SampleRows, spanCount, du, dv, g.pixels, g.stride, param);
+        return 0;
     }
     for (int k = 0; k < spanCount; ++k) {
         const RowSpan& r = RowSpans[k];

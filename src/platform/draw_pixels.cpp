@@ -209,45 +209,50 @@ __attribute__((target("avx2"))) void BlendRowAvx2(uint32_t* dst, const uint32_t*
     if (i < n) BlendRow<Mode, Full, Tint>(dst + i, src + i, n - i, p);
 }
 
-// Nearest texels at (u, v) + i (du, dv) gathered eight at a time and blended
-// straight into dst, without a row buffer. The positions are the 32.32 sums
-// SampleNearest steps through; lanes past n fetch nothing and blend a clear
-// texel, which leaves their pixels as they were.
+// Nearest texels gathered eight at a time and blended straight into the row,
+// without a row buffer. The positions are the 32.32 sums SampleNearest steps
+// through; lanes past a row's end fetch nothing and blend a clear texel, which
+// leaves their pixels as they were.
 template <int Mode, bool Full, bool Tint>
-__attribute__((target("avx2"))) void SampleBlendNearestAvx2(uint32_t* dst, int n, int64_t u, int64_t v, int64_t du,
-                                                            int64_t dv, const uint32_t* px, int stride, int p) {
+__attribute__((target("avx2"))) void SampleBlendNearestAvx2(const SampleRow* rows, int count, int64_t du, int64_t dv,
+                                                            const uint32_t* px, int stride, int p) {
     const __m256i p16 = _mm256_set1_epi16(static_cast<int16_t>(p));
     const __m256i bright = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(BrightLanes)));
     const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
     const __m256i stride32 = _mm256_set1_epi32(stride);
     // Lanes hold pixels (0, 1, 4, 5) and (2, 3, 6, 7), so that the high halves of
     // the two registers interleave into pixels 0..7 in order.
-    __m256i ua = _mm256_setr_epi64x(u, u + du, u + 4 * du, u + 5 * du);
-    __m256i ub = _mm256_setr_epi64x(u + 2 * du, u + 3 * du, u + 6 * du, u + 7 * du);
-    __m256i va = _mm256_setr_epi64x(v, v + dv, v + 4 * dv, v + 5 * dv);
-    __m256i vb = _mm256_setr_epi64x(v + 2 * dv, v + 3 * dv, v + 6 * dv, v + 7 * dv);
+    const __m256i stepUa = _mm256_setr_epi64x(0, du, 4 * du, 5 * du), stepUb = _mm256_setr_epi64x(2 * du, 3 * du, 6 * du, 7 * du);
+    const __m256i stepVa = _mm256_setr_epi64x(0, dv, 4 * dv, 5 * dv), stepVb = _mm256_setr_epi64x(2 * dv, 3 * dv, 6 * dv, 7 * dv);
     const __m256i du8 = _mm256_set1_epi64x(du * 8), dv8 = _mm256_set1_epi64x(dv * 8);
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    for (int i = 0; i < n; i += 8) {
-        const __m256i iu = _mm256_castps_si256(
-            _mm256_shuffle_ps(_mm256_castsi256_ps(ua), _mm256_castsi256_ps(ub), _MM_SHUFFLE(3, 1, 3, 1)));
-        const __m256i iv = _mm256_castps_si256(
-            _mm256_shuffle_ps(_mm256_castsi256_ps(va), _mm256_castsi256_ps(vb), _MM_SHUFFLE(3, 1, 3, 1)));
-        const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(iv, stride32), iu);
-        __m256i s;
-        if (i + 8 <= n) {
-            s = _mm256_i32gather_epi32(reinterpret_cast<const int*>(px), index, 4);
-        } else {
-            const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lane);
-            s = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(px), index, live, 4);
+    for (int r = 0; r < count; ++r) {
+        uint32_t* dst = rows[r].dst;
+        const int n = rows[r].n;
+        const __m256i u = _mm256_set1_epi64x(rows[r].u), v = _mm256_set1_epi64x(rows[r].v);
+        __m256i ua = _mm256_add_epi64(u, stepUa), ub = _mm256_add_epi64(u, stepUb);
+        __m256i va = _mm256_add_epi64(v, stepVa), vb = _mm256_add_epi64(v, stepVb);
+        for (int i = 0; i < n; i += 8) {
+            const __m256i iu = _mm256_castps_si256(
+                _mm256_shuffle_ps(_mm256_castsi256_ps(ua), _mm256_castsi256_ps(ub), _MM_SHUFFLE(3, 1, 3, 1)));
+            const __m256i iv = _mm256_castps_si256(
+                _mm256_shuffle_ps(_mm256_castsi256_ps(va), _mm256_castsi256_ps(vb), _MM_SHUFFLE(3, 1, 3, 1)));
+            const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(iv, stride32), iu);
+            __m256i s;
+            if (i + 8 <= n) {
+                s = _mm256_i32gather_epi32(reinterpret_cast<const int*>(px), index, 4);
+            } else {
+                const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lane);
+                s = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(px), index, live, 4);
+            }
+            ua = _mm256_add_epi64(ua, du8);
+            ub = _mm256_add_epi64(ub, du8);
+            va = _mm256_add_epi64(va, dv8);
+            vb = _mm256_add_epi64(vb, dv8);
+            if (_mm256_testz_si256(s, s)) continue;
+            __m256i* d = reinterpret_cast<__m256i*>(dst + i);
+            _mm256_storeu_si256(d, _mm256_and_si256(Blend8<Mode, Full, Tint>(s, _mm256_loadu_si256(d), p16, bright), rgb));
         }
-        ua = _mm256_add_epi64(ua, du8);
-        ub = _mm256_add_epi64(ub, du8);
-        va = _mm256_add_epi64(va, dv8);
-        vb = _mm256_add_epi64(vb, dv8);
-        if (_mm256_testz_si256(s, s)) continue;
-        __m256i* d = reinterpret_cast<__m256i*>(dst + i);
-        _mm256_storeu_si256(d, _mm256_and_si256(Blend8<Mode, Full, Tint>(s, _mm256_loadu_si256(d), p16, bright), rgb));
     }
 }
 

@@ -21,10 +21,16 @@ void BlendSpan(uint32_t* dst, const uint32_t* src, int n, bool tint);
 typedef void (*BlendRowFunction)(uint32_t* dst, const uint32_t* src, int n, int param);
 BlendRowFunction ChooseBlendRow(bool tint);
 
-// Samples nearest texels at (u, v) + i (du, dv) and blends them into dst in one
-// pass, as SampleNearest then the blend row would; null where the processor has
-// no such kernel. It may rewrite up to seven pixels past n with their own values.
-typedef void (*SampleBlendFunction)(uint32_t* dst, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const uint32_t* px,
+// Rows of a draw that samples nearest texels: for each, n texels at (u, v) +
+// i (du, dv) blended into dst in one pass, as SampleNearest then the blend row
+// would. Null where the processor has no such kernel. It may rewrite up to
+// seven pixels past a row's end with their own values.
+struct SampleRow {
+    uint32_t* dst;
+    int n;
+    int64_t u, v;
+};
+typedef void (*SampleBlendFunction)(const SampleRow* rows, int count, int64_t du, int64_t dv, const uint32_t* px,
                                     int stride, int param);
 SampleBlendFunction ChooseNearestBlend(bool tint);
 
