@@ -142,9 +142,11 @@ int DrawGraphCore(const GraphDraw& g) {
     const bool tint = !BrightIsWhite();
     const bool copyRows = g.opaque && !tint && !rule && !g.gauge && Draw.blendMode == DX_BLENDMODE_NOBLEND;
     const BlendRowFunction blendRow = ChooseBlendRow(tint);
-    const SampleBlendFunction nearestBlend = !bilinear && !rule && !g.gauge ? ChooseNearestBlend(tint) : nullptr;
     const int param = Draw.blendMode == DX_BLENDMODE_NOBLEND ? 255 : Draw.blendParam;
     const bool unitRow = du == kOne && dv == 0;
+    // Rows that step through the graph other than texel by texel are sampled and
+    // blended in one pass where the processor allows.
+    const SampleBlendFunction sampleBlend = !unitRow && !rule && !g.gauge ? ChooseSampleBlend(bilinear, tint) : nullptr;
     const double dx0 = (px1 + 0.5) - g.x0;
     const int width = px2 - px1;
 
@@ -260,12 +262,12 @@ int DrawGraphCore(const GraphDraw& g) {
         }
         if (lo < hi) RowSpans[spanCount++] = {U, V, py, static_cast<int>(lo), static_cast<int>(hi)};
     }
-    if (nearestBlend) {
+    if (sampleBlend) {
         for (int k = 0; k < spanCount; ++k) {
             const RowSpan& r = RowSpans[k];
             SampleRows[k] = {BackScreenPixels + r.py * kScreenWidth + px1 + r.lo, r.hi - r.lo, r.u + r.lo * du, r.v + r.lo * dv};
         }
-        nearestBlend(SampleRows, spanCount, du, dv, g.pixels, g.stride, param);
+        sampleBlend(SampleRows, spanCount, du, dv, g.pixels, g.stride, {g.boxX1, g.boxY1, g.boxX2, g.boxY2}, param);
         return 0;
     }
     for (int k = 0; k < spanCount; ++k) {

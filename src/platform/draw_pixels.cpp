@@ -215,7 +215,7 @@ __attribute__((target("avx2"))) void BlendRowAvx2(uint32_t* dst, const uint32_t*
 // leaves their pixels as they were.
 template <int Mode, bool Full, bool Tint>
 __attribute__((target("avx2"))) void SampleBlendNearestAvx2(const SampleRow* rows, int count, int64_t du, int64_t dv,
-                                                            const uint32_t* px, int stride, int p) {
+                                                            const uint32_t* px, int stride, SampleBox, int p) {
     const __m256i p16 = _mm256_set1_epi16(static_cast<int16_t>(p));
     const __m256i bright = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(BrightLanes)));
     const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
@@ -249,6 +249,79 @@ __attribute__((target("avx2"))) void SampleBlendNearestAvx2(const SampleRow* row
             ub = _mm256_add_epi64(ub, du8);
             va = _mm256_add_epi64(va, dv8);
             vb = _mm256_add_epi64(vb, dv8);
+            if (_mm256_testz_si256(s, s)) continue;
+            __m256i* d = reinterpret_cast<__m256i*>(dst + i);
+            _mm256_storeu_si256(d, _mm256_and_si256(Blend8<Mode, Full, Tint>(s, _mm256_loadu_si256(d), p16, bright), rgb));
+        }
+    }
+}
+
+// (p (256 - f) + q f) >> 8 per 16-bit lane.
+AVX2_INLINE __m256i LerpLanes16(__m256i p, __m256i q, __m256i wp, __m256i wq) {
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(p, wp), _mm256_mullo_epi16(q, wq)), 8);
+}
+
+// Filtered texels eight at a time, blended straight into the row: the same
+// neighbours, weights and arithmetic as the one-texel filter, each pixel with
+// its own weights. Neighbours are clamped to the box, so every fetch is inside
+// the graph; lanes past a row's end blend a clear texel.
+template <int Mode, bool Full, bool Tint>
+__attribute__((target("avx2"))) void SampleBlendBilinearAvx2(const SampleRow* rows, int count, int64_t du, int64_t dv,
+                                                             const uint32_t* px, int stride, SampleBox box, int p) {
+    const __m256i p16 = _mm256_set1_epi16(static_cast<int16_t>(p));
+    const __m256i bright = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(BrightLanes)));
+    const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
+    const __m256i stride32 = _mm256_set1_epi32(stride);
+    const __m256i bx1 = _mm256_set1_epi32(box.x1), bx2 = _mm256_set1_epi32(box.x2 - 1);
+    const __m256i by1 = _mm256_set1_epi32(box.y1), by2 = _mm256_set1_epi32(box.y2 - 1);
+    const __m256i one = _mm256_set1_epi32(1), c256 = _mm256_set1_epi16(256), zero = _mm256_setzero_si256();
+    const __m256i stepUa = _mm256_setr_epi64x(0, du, 4 * du, 5 * du), stepUb = _mm256_setr_epi64x(2 * du, 3 * du, 6 * du, 7 * du);
+    const __m256i stepVa = _mm256_setr_epi64x(0, dv, 4 * dv, 5 * dv), stepVb = _mm256_setr_epi64x(2 * dv, 3 * dv, 6 * dv, 7 * dv);
+    const __m256i du8 = _mm256_set1_epi64x(du * 8), dv8 = _mm256_set1_epi64x(dv * 8);
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const int* base = reinterpret_cast<const int*>(px);
+    for (int r = 0; r < count; ++r) {
+        uint32_t* dst = rows[r].dst;
+        const int n = rows[r].n;
+        // The filter samples half a texel back.
+        const __m256i u = _mm256_set1_epi64x(rows[r].u - (int64_t{1} << 31));
+        const __m256i v = _mm256_set1_epi64x(rows[r].v - (int64_t{1} << 31));
+        __m256i ua = _mm256_add_epi64(u, stepUa), ub = _mm256_add_epi64(u, stepUb);
+        __m256i va = _mm256_add_epi64(v, stepVa), vb = _mm256_add_epi64(v, stepVb);
+        for (int i = 0; i < n; i += 8) {
+            const __m256 fa = _mm256_castsi256_ps(ua), fb = _mm256_castsi256_ps(ub);
+            const __m256 ga = _mm256_castsi256_ps(va), gb = _mm256_castsi256_ps(vb);
+            const __m256i iu = _mm256_castps_si256(_mm256_shuffle_ps(fa, fb, _MM_SHUFFLE(3, 1, 3, 1)));
+            const __m256i iv = _mm256_castps_si256(_mm256_shuffle_ps(ga, gb, _MM_SHUFFLE(3, 1, 3, 1)));
+            const __m256i fx = _mm256_srli_epi32(_mm256_castps_si256(_mm256_shuffle_ps(fa, fb, _MM_SHUFFLE(2, 0, 2, 0))), 24);
+            const __m256i fy = _mm256_srli_epi32(_mm256_castps_si256(_mm256_shuffle_ps(ga, gb, _MM_SHUFFLE(2, 0, 2, 0))), 24);
+            ua = _mm256_add_epi64(ua, du8);
+            ub = _mm256_add_epi64(ub, du8);
+            va = _mm256_add_epi64(va, dv8);
+            vb = _mm256_add_epi64(vb, dv8);
+            const __m256i xa = _mm256_min_epi32(_mm256_max_epi32(iu, bx1), bx2);
+            const __m256i xb = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(iu, one), bx1), bx2);
+            const __m256i ra = _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(iv, by1), by2), stride32);
+            const __m256i rb = _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(iv, one), by1), by2), stride32);
+            const __m256i t00 = _mm256_i32gather_epi32(base, _mm256_add_epi32(ra, xa), 4);
+            const __m256i t01 = _mm256_i32gather_epi32(base, _mm256_add_epi32(ra, xb), 4);
+            const __m256i t10 = _mm256_i32gather_epi32(base, _mm256_add_epi32(rb, xa), 4);
+            const __m256i t11 = _mm256_i32gather_epi32(base, _mm256_add_epi32(rb, xb), 4);
+            // Each pixel's weights over its four channel lanes, in the unpacked order.
+            const __m256i wx = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16)), wy = _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16));
+            const __m256i wxLo = _mm256_unpacklo_epi32(wx, wx), wxHi = _mm256_unpackhi_epi32(wx, wx);
+            const __m256i wyLo = _mm256_unpacklo_epi32(wy, wy), wyHi = _mm256_unpackhi_epi32(wy, wy);
+            const __m256i topLo = LerpLanes16(_mm256_unpacklo_epi8(t00, zero), _mm256_unpacklo_epi8(t01, zero),
+                                              _mm256_sub_epi16(c256, wxLo), wxLo);
+            const __m256i topHi = LerpLanes16(_mm256_unpackhi_epi8(t00, zero), _mm256_unpackhi_epi8(t01, zero),
+                                              _mm256_sub_epi16(c256, wxHi), wxHi);
+            const __m256i botLo = LerpLanes16(_mm256_unpacklo_epi8(t10, zero), _mm256_unpacklo_epi8(t11, zero),
+                                              _mm256_sub_epi16(c256, wxLo), wxLo);
+            const __m256i botHi = LerpLanes16(_mm256_unpackhi_epi8(t10, zero), _mm256_unpackhi_epi8(t11, zero),
+                                              _mm256_sub_epi16(c256, wxHi), wxHi);
+            __m256i s = _mm256_packus_epi16(LerpLanes16(topLo, botLo, _mm256_sub_epi16(c256, wyLo), wyLo),
+                                            LerpLanes16(topHi, botHi, _mm256_sub_epi16(c256, wyHi), wyHi));
+            if (i + 8 > n) s = _mm256_and_si256(s, _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lane));
             if (_mm256_testz_si256(s, s)) continue;
             __m256i* d = reinterpret_cast<__m256i*>(dst + i);
             _mm256_storeu_si256(d, _mm256_and_si256(Blend8<Mode, Full, Tint>(s, _mm256_loadu_si256(d), p16, bright), rgb));
@@ -456,27 +529,32 @@ BlendRowFunction ChooseForMode(int p, bool tint) {
 }
 
 #if defined(ZANTHIRA_AVX2)
+template <int Mode, bool Full, bool Tint>
+SampleBlendFunction SampleBlendKernel(bool bilinear) {
+    return bilinear ? SampleBlendBilinearAvx2<Mode, Full, Tint> : SampleBlendNearestAvx2<Mode, Full, Tint>;
+}
 template <int Mode>
-SampleBlendFunction ChooseNearestForMode(int p, bool tint) {
-    if (p == 255) return tint ? SampleBlendNearestAvx2<Mode, true, true> : SampleBlendNearestAvx2<Mode, true, false>;
-    return tint ? SampleBlendNearestAvx2<Mode, false, true> : SampleBlendNearestAvx2<Mode, false, false>;
+SampleBlendFunction ChooseSampleForMode(int p, bool bilinear, bool tint) {
+    if (p == 255) return tint ? SampleBlendKernel<Mode, true, true>(bilinear) : SampleBlendKernel<Mode, true, false>(bilinear);
+    return tint ? SampleBlendKernel<Mode, false, true>(bilinear) : SampleBlendKernel<Mode, false, false>(bilinear);
 }
 #endif
 
 }  // namespace
 
-SampleBlendFunction ChooseNearestBlend(bool tint) {
+SampleBlendFunction ChooseSampleBlend(bool bilinear, bool tint) {
 #if defined(ZANTHIRA_AVX2)
     if (!HasAvx2) return nullptr;
     const int p = Draw.blendParam;
     switch (Draw.blendMode) {
-        case DX_BLENDMODE_ALPHA: return ChooseNearestForMode<DX_BLENDMODE_ALPHA>(p, tint);
-        case DX_BLENDMODE_ADD: return ChooseNearestForMode<DX_BLENDMODE_ADD>(p, tint);
-        case DX_BLENDMODE_SUB: return ChooseNearestForMode<DX_BLENDMODE_SUB>(p, tint);
-        case DX_BLENDMODE_MUL: return ChooseNearestForMode<DX_BLENDMODE_MUL>(p, tint);
-        default: return ChooseNearestForMode<DX_BLENDMODE_NOBLEND>(255, tint);
+        case DX_BLENDMODE_ALPHA: return ChooseSampleForMode<DX_BLENDMODE_ALPHA>(p, bilinear, tint);
+        case DX_BLENDMODE_ADD: return ChooseSampleForMode<DX_BLENDMODE_ADD>(p, bilinear, tint);
+        case DX_BLENDMODE_SUB: return ChooseSampleForMode<DX_BLENDMODE_SUB>(p, bilinear, tint);
+        case DX_BLENDMODE_MUL: return ChooseSampleForMode<DX_BLENDMODE_MUL>(p, bilinear, tint);
+        default: return ChooseSampleForMode<DX_BLENDMODE_NOBLEND>(255, bilinear, tint);
     }
 #else
+    (void)bilinear;
     (void)tint;
     return nullptr;
 #endif

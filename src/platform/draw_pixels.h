@@ -21,18 +21,21 @@ void BlendSpan(uint32_t* dst, const uint32_t* src, int n, bool tint);
 typedef void (*BlendRowFunction)(uint32_t* dst, const uint32_t* src, int n, int param);
 BlendRowFunction ChooseBlendRow(bool tint);
 
-// Rows of a draw that samples nearest texels: for each, n texels at (u, v) +
-// i (du, dv) blended into dst in one pass, as SampleNearest then the blend row
-// would. Null where the processor has no such kernel. It may rewrite up to
-// seven pixels past a row's end with their own values.
+// Rows of a draw sampled and blended in one pass: for each, n texels at (u, v)
+// + i (du, dv) blended into dst as SampleNearest or SampleBilinear (with the
+// box) then the blend row would. Null where the processor has no such kernel.
+// It may rewrite up to seven pixels past a row's end with their own values.
 struct SampleRow {
     uint32_t* dst;
     int n;
     int64_t u, v;
 };
+struct SampleBox {
+    int x1, y1, x2, y2;
+};
 typedef void (*SampleBlendFunction)(const SampleRow* rows, int count, int64_t du, int64_t dv, const uint32_t* px,
-                                    int stride, int param);
-SampleBlendFunction ChooseNearestBlend(bool tint);
+                                    int stride, SampleBox box, int param);
+SampleBlendFunction ChooseSampleBlend(bool bilinear, bool tint);
 
 // Texels at (u, v) + i (du, dv) in 32.32 fixed point, all inside the graph.
 void SampleNearest(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const uint32_t* px, int stride);
