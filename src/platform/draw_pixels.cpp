@@ -171,10 +171,12 @@ AVX2_INLINE __m256i BlendHalf8(__m256i s, __m256i d, __m256i p16) {
     return Div255x16(_mm256_add_epi16(_mm256_mullo_epi16(d, _mm256_sub_epi16(c255, a)), _mm256_mullo_epi16(s, p16)));
 }
 
-template <int Mode, bool Full, bool Tint>
+// Shortcut: opaque texels skip the arithmetic (which gives the same pixels);
+// worth a branch only where runs of them are long.
+template <int Mode, bool Full, bool Tint, bool Shortcut = true>
 AVX2_INLINE __m256i Blend8(__m256i s, __m256i d, __m256i p16, __m256i bright) {
     const __m256i zero = _mm256_setzero_si256();
-    if ((Mode == DX_BLENDMODE_NOBLEND || Mode == DX_BLENDMODE_ALPHA) && Full && !Tint) {
+    if ((Mode == DX_BLENDMODE_NOBLEND || Mode == DX_BLENDMODE_ALPHA) && Full && !Tint && Shortcut) {
         const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
         if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, alpha), alpha)) == -1) return s;
     }
@@ -249,9 +251,9 @@ __attribute__((target("avx2"))) void SampleBlendNearestAvx2(const SampleRow* row
             ub = _mm256_add_epi64(ub, du8);
             va = _mm256_add_epi64(va, dv8);
             vb = _mm256_add_epi64(vb, dv8);
-            if (_mm256_testz_si256(s, s)) continue;
             __m256i* d = reinterpret_cast<__m256i*>(dst + i);
-            _mm256_storeu_si256(d, _mm256_and_si256(Blend8<Mode, Full, Tint>(s, _mm256_loadu_si256(d), p16, bright), rgb));
+            // Sampled rows change from clear to opaque texels too often for branches to pay.
+            _mm256_storeu_si256(d, _mm256_and_si256(Blend8<Mode, Full, Tint, false>(s, _mm256_loadu_si256(d), p16, bright), rgb));
         }
     }
 }
@@ -322,9 +324,8 @@ __attribute__((target("avx2"))) void SampleBlendBilinearAvx2(const SampleRow* ro
             __m256i s = _mm256_packus_epi16(LerpLanes16(topLo, botLo, _mm256_sub_epi16(c256, wyLo), wyLo),
                                             LerpLanes16(topHi, botHi, _mm256_sub_epi16(c256, wyHi), wyHi));
             if (i + 8 > n) s = _mm256_and_si256(s, _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lane));
-            if (_mm256_testz_si256(s, s)) continue;
             __m256i* d = reinterpret_cast<__m256i*>(dst + i);
-            _mm256_storeu_si256(d, _mm256_and_si256(Blend8<Mode, Full, Tint>(s, _mm256_loadu_si256(d), p16, bright), rgb));
+            _mm256_storeu_si256(d, _mm256_and_si256(Blend8<Mode, Full, Tint, false>(s, _mm256_loadu_si256(d), p16, bright), rgb));
         }
     }
 }
