@@ -71,10 +71,15 @@ struct GraphDraw {
 
 // Narrows (lo, hi) to the real steps t with min <= start + t * step < max,
 // in double; the caller settles the integer ends.
-[[gnu::always_inline]] inline bool EstimateSpan(int64_t start, int64_t step, double inverseStep, int64_t min, int64_t max, double& lo, double& hi) {
+// startDouble is start as a double (exact), used where rounding instructions
+// make the differences cheaper in double.
+template <bool Round>
+[[gnu::always_inline]] inline bool EstimateSpan(int64_t start, double startDouble, int64_t step, double inverseStep, int64_t min,
+                                                int64_t max, double& lo, double& hi) {
     if (step == 0) return start >= min && start < max;
-    const double t1 = static_cast<double>(min - start) * inverseStep;
-    const double t2 = static_cast<double>(max - start) * inverseStep;
+    // Both differences are exact in double either way (far below 2^53).
+    const double t1 = (Round ? static_cast<double>(min) - startDouble : static_cast<double>(min - start)) * inverseStep;
+    const double t2 = (Round ? static_cast<double>(max) - startDouble : static_cast<double>(max - start)) * inverseStep;
     lo = std::max(lo, std::min(t1, t2));
     hi = std::min(hi, std::max(t1, t2));
     return true;
@@ -82,10 +87,11 @@ struct GraphDraw {
 
 // ceil(t) when t lies clearly between two integers (the estimate's error is
 // far below 1e-6 steps); false when it is too close to call.
+template <bool Round>
 [[gnu::always_inline]] inline bool CeilIfClear(double t, int64_t& out) {
-    const int64_t c = -FloorToInt(-t);
-    const double gap = static_cast<double>(c) - t;
-    out = c;
+    const double c = Round ? std::ceil(t) : static_cast<double>(-FloorToInt(-t));
+    const double gap = c - t;
+    out = static_cast<int64_t>(c);
     return gap > 1e-6 && gap < 1 - 1e-6;
 }
 
@@ -96,6 +102,77 @@ double PseudoAngle(double right, double up) {
     if (right <= 0 && up < 0) return 2 + (-right) / (-right - up);
     return 3 + up / (up - right);
 }
+
+// What the row loop needs of a draw.
+struct RowSetup {
+    double a, b, d, e, pu, pv, y0, dx0;
+    int64_t du, dv;
+    double inverseDu, inverseDv;
+    int64_t boxU1, boxU2, boxV1, boxV2;
+    int width;
+    bool unitRow;
+};
+
+// Finds the spans of rows py1..py2 into RowSpans and returns their number.
+// Round: the processor has rounding instructions, so floors need no round trip
+// through integers; the values are the same.
+template <bool Round>
+[[gnu::always_inline]] inline int FindRowSpansBody(const RowSetup& s, int py1, int py2) {
+    int spanCount = 0;
+    for (int py = py1; py < py2; ++py) {
+        const double dy = (py + 0.5) - s.y0;
+        const double u0 = s.a * s.dx0 + s.b * dy + s.pu;
+        const double v0 = s.d * s.dx0 + s.e * dy + s.pv;
+        if (std::fabs(u0) > 268435456.0 || std::fabs(v0) > 268435456.0) continue;
+        // With rounding instructions the floors stay in double (the same values).
+        const double Uf = Round ? std::floor(u0 * 4294967296.0) : static_cast<double>(FloorToInt(u0 * 4294967296.0));
+        const double Vf = Round ? std::floor(v0 * 4294967296.0) : static_cast<double>(FloorToInt(v0 * 4294967296.0));
+        const int64_t U = static_cast<int64_t>(Uf), V = static_cast<int64_t>(Vf);
+        // The pixels of this row whose centres fall inside the box, on the
+        // fixed-point values every path uses.
+        int64_t lo, hi;
+        if (s.unitRow) {
+            if (V < s.boxV1 || V >= s.boxV2) continue;
+            lo = std::max<int64_t>((s.boxU1 - U + kOne - 1) >> 32, 0);
+            hi = std::min<int64_t>(((s.boxU2 - 1 - U) >> 32) + 1, s.width);
+        } else {
+            // Estimated in double; the ends are exact unless an estimate sits on
+            // an integer, when they are settled on the fixed-point values.
+            double tLo = -HUGE_VAL, tHi = HUGE_VAL;
+            if (!EstimateSpan<Round>(U, Uf, s.du, s.inverseDu, s.boxU1, s.boxU2, tLo, tHi)) continue;
+            if (!EstimateSpan<Round>(V, Vf, s.dv, s.inverseDv, s.boxV1, s.boxV2, tLo, tHi)) continue;
+            if (!(tLo < tHi + 1e-6) || tHi < -1e-6 || tLo > s.width + 1e-6) continue;
+            bool clear = true;
+            lo = 0;
+            hi = s.width;
+            if (tLo > -1e-6) clear = CeilIfClear<Round>(tLo, lo);
+            if (tHi < s.width + 1e-6) clear = CeilIfClear<Round>(tHi, hi) && clear;
+            lo = std::clamp<int64_t>(lo, 0, s.width);
+            hi = std::clamp<int64_t>(hi, 0, s.width);
+            if (!clear) {
+                auto inside = [&](int64_t i) {
+                    const int64_t uu = U + i * s.du, vv = V + i * s.dv;
+                    return uu >= s.boxU1 && uu < s.boxU2 && vv >= s.boxV1 && vv < s.boxV2;
+                };
+                lo = std::max<int64_t>(lo - 1, 0);
+                hi = std::min<int64_t>(hi + 1, s.width);
+                while (lo < hi && !inside(lo)) ++lo;
+                while (hi > lo && !inside(hi - 1)) --hi;
+            }
+        }
+        if (lo < hi) RowSpans[spanCount++] = {U, V, py, static_cast<int>(lo), static_cast<int>(hi)};
+    }
+    return spanCount;
+}
+
+int FindRowSpans(const RowSetup& s, int py1, int py2) { return FindRowSpansBody<false>(s, py1, py2); }
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("sse4.1"))) int FindRowSpansSse41(const RowSetup& s, int py1, int py2) {
+    return FindRowSpansBody<true>(s, py1, py2);
+}
+const bool HasSse41 = (__builtin_cpu_init(), __builtin_cpu_supports("sse4.1"));
+#endif
 
 int DrawGraphCore(const GraphDraw& g) {
     if (ClipIsEmpty() || BlendDrawsNothing()) return 0;
@@ -220,48 +297,13 @@ int DrawGraphCore(const GraphDraw& g) {
         }
     }
 
-    int spanCount = 0;
-    for (int py = py1; py < py2; ++py) {
-        const double dy = (py + 0.5) - g.y0;
-        const double u0 = g.a * dx0 + g.b * dy + g.pu;
-        const double v0 = g.d * dx0 + g.e * dy + g.pv;
-        if (std::fabs(u0) > 268435456.0 || std::fabs(v0) > 268435456.0) continue;
-        const int64_t U = FloorToInt(u0 * 4294967296.0);
-        const int64_t V = FloorToInt(v0 * 4294967296.0);
-        // The pixels of this row whose centres fall inside the box, on the
-        // fixed-point values every path uses.
-        int64_t lo, hi;
-        if (unitRow) {
-            if (V < boxV1 || V >= boxV2) continue;
-            lo = std::max<int64_t>((boxU1 - U + kOne - 1) >> 32, 0);
-            hi = std::min<int64_t>(((boxU2 - 1 - U) >> 32) + 1, width);
-        } else {
-            // Estimated in double; the ends are exact unless an estimate sits on
-            // an integer, when they are settled on the fixed-point values.
-            double tLo = -HUGE_VAL, tHi = HUGE_VAL;
-            if (!EstimateSpan(U, du, inverseDu, boxU1, boxU2, tLo, tHi)) continue;
-            if (!EstimateSpan(V, dv, inverseDv, boxV1, boxV2, tLo, tHi)) continue;
-            if (!(tLo < tHi + 1e-6) || tHi < -1e-6 || tLo > width + 1e-6) continue;
-            bool clear = true;
-            lo = 0;
-            hi = width;
-            if (tLo > -1e-6) clear = CeilIfClear(tLo, lo);
-            if (tHi < width + 1e-6) clear = CeilIfClear(tHi, hi) && clear;
-            lo = std::clamp<int64_t>(lo, 0, width);
-            hi = std::clamp<int64_t>(hi, 0, width);
-            if (!clear) {
-                auto inside = [&](int64_t i) {
-                    const int64_t uu = U + i * du, vv = V + i * dv;
-                    return uu >= boxU1 && uu < boxU2 && vv >= boxV1 && vv < boxV2;
-                };
-                lo = std::max<int64_t>(lo - 1, 0);
-                hi = std::min<int64_t>(hi + 1, width);
-                while (lo < hi && !inside(lo)) ++lo;
-                while (hi > lo && !inside(hi - 1)) --hi;
-            }
-        }
-        if (lo < hi) RowSpans[spanCount++] = {U, V, py, static_cast<int>(lo), static_cast<int>(hi)};
-    }
+    const RowSetup setup = {g.a, g.b, g.d, g.e, g.pu, g.pv, g.y0, dx0, du, dv, inverseDu, inverseDv,
+                            boxU1, boxU2, boxV1, boxV2, width, unitRow};
+#if defined(__x86_64__) || defined(__i386__)
+    const int spanCount = HasSse41 ? FindRowSpansSse41(setup, py1, py2) : FindRowSpans(setup, py1, py2);
+#else
+    const int spanCount = FindRowSpans(setup, py1, py2);
+#endif
     if (sampleBlend) {
         for (int k = 0; k < spanCount; ++k) {
             const RowSpan& r = RowSpans[k];
