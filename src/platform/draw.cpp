@@ -406,9 +406,17 @@ void DrawCoverage(int x, int y, int width, int height, const uint8_t* coverage, 
     const int64_t y1 = std::max<int64_t>(y, Draw.clipY1), y2 = std::min<int64_t>(int64_t{y} + height, Draw.clipY2);
     if (x1 >= x2 || y1 >= y2) return;
     const int n = static_cast<int>(x2 - x1);
+    const CoverageBlendFunction blendEights = ChooseCoverageBlend();
+    const int eights = blendEights ? n & -8 : 0;
+    const int param = Draw.blendMode == DX_BLENDMODE_NOBLEND ? 255 : Draw.blendParam;
     for (int64_t py = y1; py < y2; ++py) {
-        CoverageTexels(RowTexels, coverage + (py - y) * stride + (x1 - x), n, c);
-        BlendSpan(BackScreenPixels + py * kScreenWidth + x1, RowTexels, n, false);
+        const uint8_t* row = coverage + (py - y) * stride + (x1 - x);
+        uint32_t* dst = BackScreenPixels + py * kScreenWidth + x1;
+        if (eights) blendEights(dst, row, eights, c, param);
+        if (eights < n) {
+            CoverageTexels(RowTexels, row + eights, n - eights, c);
+            BlendSpan(dst + eights, RowTexels, n - eights, false);
+        }
     }
 }
 

@@ -330,6 +330,30 @@ __attribute__((target("avx2"))) void SampleBlendBilinearAvx2(const SampleRow* ro
     }
 }
 
+// Text coverage in one colour, turned into premultiplied texels (as
+// CoverageTexels makes them) and blended, eight pixels at a time; n is a
+// multiple of eight.
+template <int Mode, bool Full>
+__attribute__((target("avx2"))) void CoverageBlendAvx2(uint32_t* dst, const uint8_t* coverage, int n, uint32_t rgb, int p) {
+    const __m256i p16 = _mm256_set1_epi16(static_cast<int16_t>(p));
+    const __m256i bright = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(BrightLanes)));
+    const __m256i mask = _mm256_set1_epi32(0x00FFFFFF);
+    const __m256i colour = _mm256_broadcastsi128_si256(
+        _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(rgb | 0xFF000000u)), _mm_setzero_si128()));
+    for (int i = 0; i < n; i += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, coverage + i, 8);
+        if (eight == 0) continue;
+        const __m256i c = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(eight)));
+        const __m256i w = _mm256_or_si256(c, _mm256_slli_epi32(c, 16));
+        const __m256i lo = Div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi32(w, w), colour));
+        const __m256i hi = Div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi32(w, w), colour));
+        __m256i* d = reinterpret_cast<__m256i*>(dst + i);
+        _mm256_storeu_si256(
+            d, _mm256_and_si256(Blend8<Mode, Full, false>(_mm256_packus_epi16(lo, hi), _mm256_loadu_si256(d), p16, bright), mask));
+    }
+}
+
 const bool HasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 #endif
 
@@ -557,6 +581,22 @@ SampleBlendFunction ChooseSampleBlend(bool bilinear, bool tint) {
 #else
     (void)bilinear;
     (void)tint;
+    return nullptr;
+#endif
+}
+
+CoverageBlendFunction ChooseCoverageBlend() {
+#if defined(ZANTHIRA_AVX2)
+    if (!HasAvx2) return nullptr;
+    const bool full = Draw.blendParam == 255;
+    switch (Draw.blendMode) {
+        case DX_BLENDMODE_ALPHA: return full ? CoverageBlendAvx2<DX_BLENDMODE_ALPHA, true> : CoverageBlendAvx2<DX_BLENDMODE_ALPHA, false>;
+        case DX_BLENDMODE_ADD: return full ? CoverageBlendAvx2<DX_BLENDMODE_ADD, true> : CoverageBlendAvx2<DX_BLENDMODE_ADD, false>;
+        case DX_BLENDMODE_SUB: return full ? CoverageBlendAvx2<DX_BLENDMODE_SUB, true> : CoverageBlendAvx2<DX_BLENDMODE_SUB, false>;
+        case DX_BLENDMODE_MUL: return full ? CoverageBlendAvx2<DX_BLENDMODE_MUL, true> : CoverageBlendAvx2<DX_BLENDMODE_MUL, false>;
+        default: return CoverageBlendAvx2<DX_BLENDMODE_NOBLEND, true>;
+    }
+#else
     return nullptr;
 #endif
 }

@@ -43,6 +43,12 @@ void SampleNearest(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64
 void SampleBilinear(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const uint32_t* px, int stride,
                     int bx1, int by1, int bx2, int by2);
 
+// Blends a multiple of eight texels of one (tinted) colour under 8-bit coverage
+// into dst, as CoverageTexels then BlendSpan would, with Draw's blend mode and
+// the parameter given. Null where the processor has no such kernel.
+typedef void (*CoverageBlendFunction)(uint32_t* dst, const uint8_t* coverage, int n, uint32_t rgb, int param);
+CoverageBlendFunction ChooseCoverageBlend();
+
 // Premultiplied texels of one colour under 8-bit coverage.
 void CoverageTexels(uint32_t* out, const uint8_t* coverage, int n, uint32_t rgb);
 
