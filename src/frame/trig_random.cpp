@@ -10,13 +10,15 @@ const uint16_t OctantBase[8] = {0, 128, 256, 128, 64, 64, 192, 192};
 RandomState Random;
 
 // Both constants come from pi taken as 3.141592; replays depend on them bit for bit.
-static const float AngleStep = 0.0245436875f;
-static const float AtanScale = 40.743673908005874f;
+// They stay double: each product is formed from them and then rounded to single precision,
+// and a float constant would round first and move 23 of the angles by a bit.
+static const double AngleStep = 0.0245436875;
+static const double AtanScale = 40.743673908005874;
 
 void BuildTrigTables() {
     for (int a = 0; a < 256; ++a) {
         // The angle is rounded to single precision before its sine and cosine are taken.
-        const float theta = static_cast<float>(a) * AngleStep;
+        const float theta = static_cast<float>(a * AngleStep);
         SinTable[a] = -256.0f * static_cast<float>(std::sin(static_cast<double>(theta)));
         CosTable[a] = 256.0f * static_cast<float>(std::cos(static_cast<double>(theta)));
     }
@@ -25,7 +27,7 @@ void BuildTrigTables() {
     CosTable[128] = -256.0f;
     for (int i = 0; i < 513; ++i) {
         const float ratio = static_cast<float>(i) * 0.001953125f;
-        const float angle = static_cast<float>(std::atan(static_cast<double>(ratio))) * AtanScale;
+        const float angle = static_cast<float>(std::atan(static_cast<double>(ratio)) * AtanScale);
         AtanTable[i] = static_cast<uint16_t>(angle);
     }
 }

@@ -42,6 +42,23 @@ TEST(TrigTables, AngleIsRoundedToSinglePrecisionFirst) {
     for (int a = 0; a < 256; ++a) EXPECT_EQ(before[a], SinTable[a]);
 }
 
+TEST(TrigTables, AngleIsTheDoubleProductRoundedOnce) {
+    // The step is not rounded to float before the multiply: that would move 23 angles.
+    BuildTrigTables();
+    int sinDiffers = 0, cosDiffers = 0;
+    for (int a = 0; a < 256; ++a) {
+        const double theta = a * 0.0245436875;
+        if (SinTable[a] != static_cast<float>(-256.0 * std::sin(theta))) ++sinDiffers;
+        if (CosTable[a] != static_cast<float>(256.0 * std::cos(theta))) ++cosDiffers;
+    }
+    EXPECT_EQ(sinDiffers, 145);
+    EXPECT_EQ(cosDiffers, 136);
+    for (int a : {26, 91, 195}) {
+        const float theta = static_cast<float>(a * 0.0245436875);
+        EXPECT_EQ(CosTable[a], static_cast<float>(256.0 * std::cos(static_cast<double>(theta)))) << a;
+    }
+}
+
 TEST(TrigTables, AngleOfCases) {
     BuildTrigTables();
     struct Case { int x0, y0, x1, y1, angle; };
