@@ -394,6 +394,31 @@ inline __m128i LerpLanes(__m128i p, __m128i q, __m128i wp, __m128i wq) {
 
 }  // namespace
 
+#if defined(ZANTHIRA_AVX2)
+// The unit-step filter's inner run eight pixels at a time: out[j] for j from i
+// while j + 8 <= last, from texel rows ra and rb with constant weights.
+// Returns where it stopped.
+__attribute__((target("avx2"))) int LerpTexelRowsAvx2(uint32_t* out, int i, int last, const uint32_t* ra, const uint32_t* rb,
+                                                      int fx, int fy) {
+    const __m256i wx1 = _mm256_set1_epi16(static_cast<int16_t>(fx)), wx0 = _mm256_set1_epi16(static_cast<int16_t>(256 - fx));
+    const __m256i wy1 = _mm256_set1_epi16(static_cast<int16_t>(fy)), wy0 = _mm256_set1_epi16(static_cast<int16_t>(256 - fy));
+    const __m256i zero = _mm256_setzero_si256();
+    for (; i + 8 <= last; i += 8) {
+        const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ra + i));
+        const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ra + i + 1));
+        const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rb + i));
+        const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rb + i + 1));
+        const __m256i topLo = LerpLanes16(_mm256_unpacklo_epi8(a0, zero), _mm256_unpacklo_epi8(a1, zero), wx0, wx1);
+        const __m256i topHi = LerpLanes16(_mm256_unpackhi_epi8(a0, zero), _mm256_unpackhi_epi8(a1, zero), wx0, wx1);
+        const __m256i botLo = LerpLanes16(_mm256_unpacklo_epi8(b0, zero), _mm256_unpacklo_epi8(b1, zero), wx0, wx1);
+        const __m256i botHi = LerpLanes16(_mm256_unpackhi_epi8(b0, zero), _mm256_unpackhi_epi8(b1, zero), wx0, wx1);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                            _mm256_packus_epi16(LerpLanes16(topLo, botLo, wy0, wy1), LerpLanes16(topHi, botHi, wy0, wy1)));
+    }
+    return i;
+}
+#endif
+
 void SampleBilinear(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const uint32_t* px, int stride,
                     int bx1, int by1, int bx2, int by2) {
     u -= int64_t{1} << 31;
@@ -413,6 +438,9 @@ void SampleBilinear(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int6
         const __m128i wx1 = _mm_set1_epi16(static_cast<int16_t>(fx)), wx0 = _mm_set1_epi16(static_cast<int16_t>(256 - fx));
         const __m128i wy1 = _mm_set1_epi16(static_cast<int16_t>(fy)), wy0 = _mm_set1_epi16(static_cast<int16_t>(256 - fy));
         const __m128i zero = _mm_setzero_si128();
+#if defined(ZANTHIRA_AVX2)
+        if (HasAvx2) i = LerpTexelRowsAvx2(out, i, static_cast<int>(last), ra, rb, fx, fy);
+#endif
         for (; i + 4 <= last; i += 4) {
             const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ra + i));
             const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ra + i + 1));
