@@ -113,6 +113,7 @@ int32_t SRand(int32_t seed) {
 
 int32_t GetRand(int32_t max) {
     const uint64_t r = NextRandomWord();
-    const uint64_t range = static_cast<uint64_t>(static_cast<uint32_t>(max)) + 1u;
+    // max + 1 in 32 bits: a max of -1 gives a range of 0 and so 0, never a whole word.
+    const uint64_t range = static_cast<uint32_t>(max) + 1u;
     return static_cast<int32_t>((r * range) >> 32);
 }

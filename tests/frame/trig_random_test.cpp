@@ -119,6 +119,16 @@ TEST(Random, GetRandTakesOneWordWhateverMax) {
     EXPECT_EQ(NextRandomWord(), words[4]);
 }
 
+TEST(Random, RangeIsFormedInThirtyTwoBits) {
+    // A caller's "count - 1" with no count must not hand back a whole (possibly negative) word.
+    SRand(7);
+    for (int i = 0; i < 700; ++i) ASSERT_EQ(GetRand(-1), 0) << i;
+    SRand(7);
+    const uint32_t word = NextRandomWord();
+    SRand(7);
+    EXPECT_EQ(GetRand(-2), static_cast<int32_t>((uint64_t(word) * 0xFFFFFFFFu) >> 32));
+}
+
 TEST(Random, SecondRegenerationOnThe625thDraw) {
     SRand(5);
     for (int i = 0; i < 624; ++i) GetRand(10);
