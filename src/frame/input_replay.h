@@ -35,7 +35,8 @@ struct ReplayHeader {
 constexpr std::size_t ReplayHeaderSize = 19;
 constexpr std::size_t ReplayFileSize(int32_t frames) { return 287 + 4 * static_cast<std::size_t>(frames); }
 
-// Reads "Replay\<fileName>" into the counters of `row` (the frame loop passes 0).
+// The frame's input word (live, or the recorded one during a playback) into the held-frame
+// counters of `row` (the frame loop passes 0).
 void PollInput(int row);
 // *mode 1 starts recording, 2 plays back "Replay\<fileName>". A file that cannot be played
 // shows the replay message and ends the program.
