@@ -6,8 +6,9 @@
 // 32.32 fixed point (row start computed in double, then stepped by a fixed
 // per-pixel delta); a pixel is drawn when that point lies inside the graph's
 // rectangle. A row's texels are read straight from the graph (unit steps) or
-// sampled into a row buffer, then tinted and blended in one pass; a fast path
-// only skips arithmetic, never changes a position.
+// sampled into a row buffer, then tinted and blended in one pass; where the
+// processor allows, sampled rows are fetched and blended without the buffer.
+// A fast path only skips arithmetic, never changes a position.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
