@@ -102,7 +102,7 @@ void LoadDataFile(const char* path, int kind) {
     std::size_t size = 0;
     void* block = BlockOfLoadKind(kind, &size);
     if (block == nullptr) return;
-    std::FILE* file = OpenPlainFile(path, "rb");
+    std::FILE* file = OpenGameFile(path, "rb");
     if (file == nullptr) return;
     // A short file replaces only the leading bytes it holds; bytes past the block are ignored.
     uint8_t buffer[sizeof ScoreTable];

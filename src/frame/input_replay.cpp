@@ -94,7 +94,7 @@ static void ParseHeader(const uint8_t* bytes, ReplayHeader* out) {
 bool ReadReplayHeader(const char* fileName, ReplayHeader* out) {
     char path[64];
     if (out == nullptr || !MakeReplayPath(fileName, path, sizeof path)) return false;
-    std::FILE* file = OpenPlainFile(path, "rb");
+    std::FILE* file = OpenGameFile(path, "rb");
     if (file == nullptr) return false;
     uint8_t bytes[ReplayHeaderSize];
     const bool whole = std::fread(bytes, 1, sizeof bytes, file) == sizeof bytes;
@@ -106,7 +106,7 @@ bool ReadReplayHeader(const char* fileName, ReplayHeader* out) {
 bool LoadReplayFile(const char* fileName) {
     char path[64];
     if (!MakeReplayPath(fileName, path, sizeof path)) return false;
-    std::FILE* file = OpenPlainFile(path, "rb");
+    std::FILE* file = OpenGameFile(path, "rb");
     if (file == nullptr) return false;
     // Size first, then every field into temporaries; the replay state changes only at the end.
     long size = -1;

@@ -28,7 +28,7 @@ bool MakePlainPath(const char* gamePath, char* out, std::size_t outSize) {
     return n > 0;
 }
 
-std::FILE* OpenPlainFile(const char* gamePath, const char* mode) {
+std::FILE* OpenGameFile(const char* gamePath, const char* mode) {
     char path[512];
     if (!MakePlainPath(gamePath, path, sizeof path)) return nullptr;
     return std::fopen(path, mode);

@@ -11,7 +11,7 @@
 bool MakePlainPath(const char* gamePath, char* out, std::size_t outSize);
 
 // fopen on the plain form of a game path; nullptr when it cannot be opened.
-std::FILE* OpenPlainFile(const char* gamePath, const char* mode);
+std::FILE* OpenGameFile(const char* gamePath, const char* mode);
 
 // Writes the pieces, in order, to a temporary file in the same folder, flushes it and
 // renames it over gamePath. When anything fails the old file stays as it was and the
