@@ -35,14 +35,17 @@ int WaitTimer(int ms) {
         return 0;
     }
     if (ms == 0) return 0;
+    // Wait in whole ticks of the millisecond clock: the wait ends when GetNowCount has moved on
+    // by `ms`, so a pass paced to 17 ticks lasts 17 ms on average instead of 17 ms plus the
+    // part of a tick already gone and the sleep's overshoot.
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const int64_t tickNs = 1000000;
+    const int64_t nowNs = static_cast<int64_t>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+    const int64_t untilNs = (nowNs / tickNs + ms) * tickNs;
     timespec until{};
-    clock_gettime(CLOCK_MONOTONIC, &until);
-    until.tv_sec += ms / 1000;
-    until.tv_nsec += static_cast<long>(ms % 1000) * 1000000L;
-    if (until.tv_nsec >= 1000000000L) {
-        until.tv_nsec -= 1000000000L;
-        ++until.tv_sec;
-    }
+    until.tv_sec = static_cast<time_t>(untilNs / 1000000000LL);
+    until.tv_nsec = static_cast<long>(untilNs % 1000000000LL);
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
     }
     return 0;
