@@ -63,7 +63,6 @@ int SetArchiveKeyString(const char* keyString);
 
 // With a table its slots are copied in; with none the archive-aware set is installed.
 int SetStreamFunctions(const StreamFunctionTable* table);
-const StreamFunctionTable* ArchiveStreamFunctions();
 
 int OpenArchiveByPath(int hint, const char* upperPath, const char* path);
 void CloseUnusedArchives();

@@ -490,7 +490,6 @@ int EndFileLayer() {
 
 }  // namespace
 
-const StreamFunctionTable* ArchiveStreamFunctions() { return &ArchiveModeFunctions; }
 
 int SetStreamFunctions(const StreamFunctionTable* table) {
     StreamFunctions = table ? *table : ArchiveModeFunctions;
