@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "DxLib.h"
@@ -43,6 +44,10 @@ bool TransColorIsSet();
 // ---- paths (stream.cpp)
 // Turns a game path ("Data\\x.sav") into a relative POSIX path ("Data/x.sav").
 void ToHostPath(const char* gamePath, char* out, size_t outSize);
+// The pieces of it (host_path.cpp): "\" to "/" without splitting GBK characters, and a
+// path whose missing components are matched ignoring case (unchanged when nothing matches).
+std::string SlashGamePath(const char* gamePath);
+std::string MatchPathCase(const std::string& hostPath);
 
 // ---- text (text.cpp)
 void ReleaseAllFonts();

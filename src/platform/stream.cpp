@@ -18,65 +18,6 @@
 
 namespace {
 
-// ---------------------------------------------------------------- paths
-
-bool PathExists(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
-}
-
-bool SameIgnoringAsciiCase(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        unsigned char ca = static_cast<unsigned char>(*a);
-        unsigned char cb = static_cast<unsigned char>(*b);
-        if (ca >= 'A' && ca <= 'Z') ca = static_cast<unsigned char>(ca - 'A' + 'a');
-        if (cb >= 'A' && cb <= 'Z') cb = static_cast<unsigned char>(cb - 'A' + 'a');
-        if (ca != cb) return false;
-        if (ca == 0) return true;
-    }
-}
-
-// The first name (in byte order, so the choice never depends on directory order)
-// in `dir` equal to `name` when case is ignored; empty when there is none.
-std::string FindNameIgnoringCase(const std::string& dir, const std::string& name) {
-    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-    if (!d) return {};
-    std::string best;
-    while (dirent* e = readdir(d)) {
-        if (SameIgnoringAsciiCase(e->d_name, name.c_str()) && (best.empty() || best > e->d_name)) best = e->d_name;
-    }
-    closedir(d);
-    return best;
-}
-
-// Game files were named on a system that ignores case: when a path is not found
-// as written, each missing component is matched against its directory ignoring case.
-std::string MatchCase(const std::string& path) {
-    if (path.empty() || PathExists(path)) return path;
-    std::string result;
-    std::size_t start = 0;
-    if (path[0] == '/') {
-        result = "/";
-        start = 1;
-    }
-    bool matching = true;
-    while (start <= path.size()) {
-        std::size_t end = path.find('/', start);
-        if (end == std::string::npos) end = path.size();
-        std::string component = path.substr(start, end - start);
-        const std::string dir = result;
-        if (!result.empty() && result.back() != '/') result += '/';
-        if (matching && !component.empty() && component != "." && component != ".." && !PathExists(result + component)) {
-            std::string found = FindNameIgnoringCase(dir, component);
-            if (!found.empty()) component = found;
-            else matching = false;  // nothing below a missing folder can match
-        }
-        result += component;
-        start = end + 1;
-    }
-    return result;
-}
-
 // ---------------------------------------------------------------- plain-file set
 
 // One open file. Reads return whole blocks, like the C runtime; the end flag is
@@ -255,13 +196,7 @@ void ToHostPath(const char* gamePath, char* out, size_t outSize) {
     if (!out || outSize == 0) return;
     out[0] = 0;
     if (!gamePath) return;
-    // GBK: a trail byte may be 0x5C, so two-byte characters are stepped over whole.
-    std::string path(gamePath);
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        if (static_cast<unsigned char>(path[i]) >= 0x81 && i + 1 < path.size()) ++i;
-        else if (path[i] == '\\') path[i] = '/';
-    }
-    path = MatchCase(path);
+    const std::string path = MatchPathCase(SlashGamePath(gamePath));
     if (path.size() >= outSize) return;  // a cut path would name another file: give none
     std::memcpy(out, path.c_str(), path.size() + 1);
 }

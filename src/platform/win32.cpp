@@ -1,4 +1,5 @@
 #include "platform/win32.h"
+#include "platform/platform_internal.h"
 
 #include <dirent.h>
 #include <errno.h>
@@ -72,73 +73,6 @@ uint32_t TagOf(Handle handle) {
     return *reinterpret_cast<const uint32_t*>(static_cast<uintptr_t>(handle));
 }
 
-// "\" becomes "/"; a two-byte GBK character (lead byte 0x81 or above) is stepped
-// over whole, since its second byte may be 0x5C.
-std::string SlashPath(const char* path) {
-    std::string out(path);
-    for (size_t i = 0; i < out.size(); i++) {
-        if (static_cast<unsigned char>(out[i]) >= 0x81 && i + 1 < out.size()) {
-            i++;
-        } else if (out[i] == '\\') {
-            out[i] = '/';
-        }
-    }
-    return out;
-}
-
-bool SameIgnoringAsciiCase(const std::string& a, const char* b) {
-    size_t n = a.size();
-    if (std::strlen(b) != n) return false;
-    for (size_t i = 0; i < n; i++) {
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x >= 'a' && x <= 'z') x -= 32;
-        if (y >= 'a' && y <= 'z') y -= 32;
-        if (x != y) return false;
-    }
-    return true;
-}
-
-// Finds, component by component, a path that exists when one of its components is
-// written in another ASCII case. Among several matches the first in byte order wins.
-bool MatchPathCase(const std::string& path, std::string* out) {
-    std::string result;
-    size_t start = 0;
-    if (!path.empty() && path[0] == '/') {
-        result = "/";
-        start = 1;
-    }
-    while (start <= path.size()) {
-        size_t end = path.find('/', start);
-        if (end == std::string::npos) end = path.size();
-        std::string component = path.substr(start, end - start);
-        if (!component.empty()) {
-            std::string candidate = result + component;
-            struct stat st;
-            if (component == "." || component == ".." || lstat(candidate.c_str(), &st) == 0) {
-                result = candidate;
-            } else {
-                DIR* dir = opendir(result.empty() ? "." : result.c_str());
-                if (!dir) return false;
-                std::string best;
-                bool found = false;
-                while (dirent* entry = readdir(dir)) {
-                    if (SameIgnoringAsciiCase(component, entry->d_name) && (!found || best > entry->d_name)) {
-                        best = entry->d_name;
-                        found = true;
-                    }
-                }
-                closedir(dir);
-                if (!found) return false;
-                result += best;
-            }
-            if (end < path.size()) result += '/';
-        }
-        start = end + 1;
-    }
-    *out = result;
-    return true;
-}
-
 uint64_t FileTimeOf(const struct timespec& t) {
     return (static_cast<uint64_t>(t.tv_sec) + 11644473600ull) * 10000000ull + static_cast<uint64_t>(t.tv_nsec) / 100;
 }
@@ -147,12 +81,8 @@ uint64_t FileTimeOf(const struct timespec& t) {
 
 Handle CreateFileA(const char* path, uint32_t shareMode) {
     if (!path || !*path) return 0;
-    std::string host = SlashPath(path);
+    const std::string host = platform::MatchPathCase(platform::SlashGamePath(path));
     int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) {
-        std::string matched;
-        if (MatchPathCase(host, &matched)) fd = open(matched.c_str(), O_RDONLY | O_CLOEXEC);
-    }
     if (fd < 0) return 0;
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -327,7 +257,7 @@ uint32_t GetCurrentDirectoryA(uint32_t bufferSize, char* buffer) {
 
 int SetCurrentDirectoryA(const char* path) {
     if (!path || !*path) return 0;
-    return chdir(SlashPath(path).c_str()) == 0 ? 1 : 0;
+    return chdir(platform::SlashGamePath(path).c_str()) == 0 ? 1 : 0;
 }
 
 bool MatchWildcard(const char* pattern, const char* name) {
@@ -357,14 +287,11 @@ bool MatchWildcard(const char* pattern, const char* name) {
 
 Handle FindFirstFileA(const char* pattern, FindData* data) {
     if (!pattern) return 0;
-    std::string host = SlashPath(pattern);
+    std::string host = platform::SlashGamePath(pattern);
     size_t slash = host.rfind('/');
     std::string directory = slash == std::string::npos ? "." : (slash == 0 ? "/" : host.substr(0, slash));
     std::string namePattern = slash == std::string::npos ? host : host.substr(slash + 1);
-    std::string matched;
-    if (directory != "." && access(directory.c_str(), F_OK) != 0 && MatchPathCase(directory, &matched)) {
-        directory = matched;
-    }
+    if (directory != ".") directory = platform::MatchPathCase(directory);
     DIR* dir = opendir(directory.c_str());
     if (!dir) return 0;
     std::vector<std::string> names;
