@@ -214,7 +214,10 @@ void ReleaseAllSounds() {
 void StartSoundDevice(bool realDevice) {
     if (!realDevice || AudioDevice != 0) return;
     // Without a device the game runs silent.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::fprintf(stderr, "SDL audio: %s\n", SDL_GetError());
+        return;
+    }
     AudioSubsystemUp = true;
     SDL_AudioSpec want;
     SDL_zero(want);

@@ -34,7 +34,6 @@ int DxLib_Init() {
     if (FILE* log = std::fopen("Log.txt", "wb")) std::fclose(log);
 
     // Headless input and the close request are the test's: they stand as it set them.
-    bool audioDevice = false;
     if (platform::UsingSdl()) {
         System.windowClosed = false;
         platform::ClearInputState();
@@ -46,9 +45,6 @@ int DxLib_Init() {
             SDL_Quit();
             return -1;
         }
-        // No sound card is no reason to refuse to start: the mixer then runs silent.
-        audioDevice = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-        if (!audioDevice) std::fprintf(stderr, "SDL audio: %s\n", SDL_GetError());
         platform::OpenFirstController();
     }
     System.initialized = true;
@@ -56,7 +52,8 @@ int DxLib_Init() {
     platform::ResetDrawState();
     ClsDrawScreen();
     if (platform::UsingSdl()) platform::PresentFrame(platform::BackScreen());
-    platform::StartSoundDevice(audioDevice);
+    // The mixer opens the audio device itself; without a sound card it runs silent.
+    platform::StartSoundDevice(platform::UsingSdl());
     platform::RunFileLayerStart();
     return 0;
 }
