@@ -59,6 +59,7 @@ char Scratch[] = "/tmp/zanthira_fuzz_XXXXXX";
 void RemoveScratch() {
     EndArchiveLayer();
     unlink("Resource.vxa");
+    unlink("Log.txt");
     rmdir(Scratch);
 }
 }  // namespace
@@ -66,6 +67,8 @@ void RemoveScratch() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (!mkdtemp(Scratch) || chdir(Scratch) != 0) abort();
     atexit(RemoveScratch);
+    // Most inputs log a missing file; the lines go nowhere instead of filling the disk.
+    if (symlink("/dev/null", "Log.txt") != 0) abort();
     SetStreamFunctions(nullptr);
     return 0;
 }
@@ -77,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fclose(file);
     EndArchiveLayer();
     std::memset(&ArchivePathCache, 0, sizeof(ArchivePathCache));
-    SetDXArchiveKeyString("Zanthira");
+    SetDXArchiveKeyString(ZANTHIRA_ARCHIVE_KEY);
     SetDXArchiveExtension("vxa");
     FilesLeft = 48;
     Walk("Resource", 0);

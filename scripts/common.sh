@@ -3,17 +3,22 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 JOBS="$(nproc 2>/dev/null || echo 2)"
 
-PACKAGES=(
+# What building and playing the game needs (./run).
+RUN_PACKAGES=(
   g++ cmake ninja-build pkg-config
   libsdl2-dev libpng-dev zlib1g-dev libjpeg-dev libvorbis-dev libogg-dev libmpg123-dev libtheora-dev
   libfreetype-dev libfontconfig-dev fonts-wqy-microhei
+)
+# What the tests, the benchmark and the fuzz targets add (./test).
+TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth clang libclang-rt-14-dev
 )
 
+# install_packages PACKAGE...: installs those not yet installed, with one update and one install.
 install_packages() {
   local missing=()
-  for p in "${PACKAGES[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -31,15 +36,33 @@ configure_and_build() {
   cmake --build "$dir" -j "$JOBS"
 }
 
-# prepare_game_folder BUILD_DIR GAME_DIR: the folders the game writes into, and the stand-in resources.
-prepare_game_folder() {
-  local build="$1" game="$2"
-  mkdir -p "$game"/{Data,Replay,ScreenShot,MapData,Wallpaper}
-  if [ -x "$build/tools/make_resources/make_resources" ]; then
-    "$build/tools/make_resources/make_resources" "$game"
+# place_file MODE SOURCE DEST: puts a file the build made into a game folder.
+#   missing  only when DEST does not exist: what a player or the map editor wrote stays
+#   always   every time: files the build owns (the attract demo)
+# The copy lands under a temporary name first, so a cut copy never passes for a player's file.
+place_file() {
+  local mode="$1" source="$2" dest="$3"
+  if [ ! -f "$source" ]; then
+    echo "place_file: $source was not built" >&2
+    return 1
   fi
-  if [ -x "$build/tools/vxapack/vxapack" ] && [ -d "$game/Resource" ]; then
-    "$build/tools/vxapack/vxapack" "$game/Resource" "$game/Resource.vxa"
-    rm -rf "$game/Resource"
+  if [ "$mode" = missing ] && { [ -e "$dest" ] || [ -L "$dest" ]; }; then
+    return 0
+  fi
+  mkdir -p "$(dirname "$dest")"
+  cp "$source" "$dest.part.$$"
+  mv -f "$dest.part.$$" "$dest"
+}
+
+# prepare_game_folder BUILD_DIR GAME_DIR [--refresh]: the folders the game writes into, and
+# the stand-in archive built in BUILD_DIR/stand_ins when the folder has no resources of its
+# own (neither Resource.vxa nor a loose Resource/ folder). --refresh (the test folders
+# only) always puts the current stand-ins in.
+prepare_game_folder() {
+  local build="$1" game="$2" mode=missing
+  [ "${3:-}" = --refresh ] && mode=always
+  mkdir -p "$game"/{Data,Replay,ScreenShot,MapData,Wallpaper}
+  if [ "$mode" = always ] || [ ! -e "$game/Resource" ]; then
+    place_file "$mode" "$build/stand_ins/Resource.vxa" "$game/Resource.vxa"
   fi
 }

@@ -1,4 +1,10 @@
-// The entry point: everything starts in the frame's WinMain.
+// The entry point: the top layer registers the scenes, then everything starts in the
+// frame's WinMain.
+#include "game/game_scenes.h"
+
 int WinMain();
 
-int main() { return WinMain(); }
+int main() {
+    RegisterGameScenes();
+    return WinMain();
+}

@@ -95,15 +95,19 @@ void SaveScreenshot() {
     if (MakePlainPath(name, path, sizeof path)) SaveDrawScreenToPNG(0, 0, 640, 480, path);
 }
 
-// The scene table. Scenes of subsystems that have not landed yet call nothing.
+// The scene table: the quit scene is the frame's own; every other handler is registered
+// by the game's top layer, so the frame never links up into the subsystems above it.
+// A scene nobody registered draws nothing.
+static void (*SceneHandlers[SceneMapEditor + 1])();
+
+void RegisterSceneHandler(int sceneId, void (*handler)()) {
+    if (sceneId < 0 || sceneId > SceneMapEditor || sceneId == SceneQuit) return;
+    SceneHandlers[sceneId] = handler;
+}
+
 static void CallSceneHandlers() {
-    switch (SceneId) {
-    case SceneQuit:
-        QuitScene();
-        break;
-    default:
-        break;
-    }
+    if (SceneId == SceneQuit) QuitScene();
+    else if (SceneId >= 0 && SceneId <= SceneMapEditor && SceneHandlers[SceneId]) SceneHandlers[SceneId]();
 }
 
 bool RunFramePass() {

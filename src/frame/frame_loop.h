@@ -16,6 +16,9 @@ extern int32_t PausePresses;
 void RunFrameLoop();
 // One pass; false when the loop must end (window closed or Esc held).
 bool RunFramePass();
+// Sets the handler a pass calls while SceneId is sceneId (null: none). The quit
+// scene stays the frame's own; ids outside the scene numbers are ignored.
+void RegisterSceneHandler(int sceneId, void (*handler)());
 
 // 1 when the effect started, 0 while its cooldown of 4 passes runs.
 int PlaySoundEffect(int id, int playType);
