@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/DxLib.h"
+#include "platform/platform_wiring.h"
 
 void* DxAlloc(size_t size, const char*, int) { return std::malloc(size ? size : 1); }
 void DxFree(void* memory) { std::free(memory); }
