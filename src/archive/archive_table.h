@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "archive/archive.h"
-#include "platform/DxLib.h"
+#include "platform/platform_wiring.h"
 
 constexpr int kArchiveTableSize = 512;
 constexpr int kHandleTableSize = 512;

@@ -273,14 +273,14 @@ HandleRecord* RecordOf(StreamHandle handle) {
 
 StreamHandle ArchiveModeOpen(const char* path, int cacheFlag, int, int asyncFlag) {
     if (HandleTable.used >= kHandleTableSize) {
-        ErrorLogAdd(kLogHandleTableFull);
+        ErrorLogAdd(ArchiveLogText(LogHandleTableFull));
         return 0;
     }
     int slot = 0;
     while (HandleTable.slots[slot]) slot++;
     HandleRecord* record = static_cast<HandleRecord*>(DxAlloc(sizeof(HandleRecord), "", 0));
     if (!record) {
-        ErrorLogAdd(kLogNoHandleMemory);
+        ErrorLogAdd(ArchiveLogText(LogNoHandleMemory));
         return 0;
     }
     std::memset(record, 0, sizeof(*record));
@@ -296,7 +296,7 @@ StreamHandle ArchiveModeOpen(const char* path, int cacheFlag, int, int asyncFlag
         record->inArchive = 1;
         record->archiveIndex = index;
         if (OpenArchiveStream(&record->stream, &ArchiveTable.slots[index]->archive, innerPath, asyncFlag) != 0) {
-            ErrorLogAdd(kLogNotInArchive);
+            ErrorLogAdd(ArchiveLogText(LogNotInArchive));
             ReleaseArchiveReference(index);
             DxFree(record);
             return 0;
@@ -497,6 +497,7 @@ int SetStreamFunctions(const StreamFunctionTable* table) {
 }
 
 void InstallArchiveLayer() {
+    MakeArchiveLogTexts();
     SetFileLayerHooks(StartFileLayer, EndFileLayer);
     SetRawImageReader(ReadRawImage);
 }

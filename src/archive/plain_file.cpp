@@ -144,7 +144,7 @@ PlainFile* OpenPlainFile(const char* path, int cacheFlag, int, int asyncFlag) {
         w->cache = static_cast<uint8_t*>(DxAlloc(kPlainFileCacheSize, "", 0));
         if (!w->cache) {
             DxFree(file);
-            ErrorLogAdd(kLogNoCacheMemory);
+            ErrorLogAdd(ArchiveLogText(LogNoCacheMemory));
             return nullptr;
         }
     }
@@ -154,7 +154,7 @@ PlainFile* OpenPlainFile(const char* path, int cacheFlag, int, int asyncFlag) {
     if (!w->thread) {
         ReleaseWorkerObjects(file);
         DxFree(file);
-        ErrorLogAdd(kLogNoWorkerThread);
+        ErrorLogAdd(ArchiveLogText(LogNoWorkerThread));
         return nullptr;
     }
     std::memcpy(w->path, path, pathLength + 1);
@@ -165,7 +165,7 @@ PlainFile* OpenPlainFile(const char* path, int cacheFlag, int, int asyncFlag) {
         CloseHandle(w->thread);
         ReleaseWorkerObjects(file);
         DxFree(file);
-        ErrorLogAdd(kLogWorkerOpenFailed);
+        ErrorLogAdd(ArchiveLogText(LogWorkerOpenFailed));
         return nullptr;
     }
     return file;

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/DxLib.h"
+#include "platform/platform_wiring.h"
 #include "platform/win32.h"
 
 constexpr uint32_t kPlainFileCacheSize = 131072;

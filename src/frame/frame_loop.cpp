@@ -2,6 +2,7 @@
 #include "frame/frame_loop.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "frame/data_files.h"
 #include "frame/frame_state.h"
@@ -10,12 +11,21 @@
 #include "frame/resources.h"
 #include "platform/DxLib.h"
 
-int8_t SoundCooldowns[34];
+int8_t SoundCooldowns[SoundEffectCount];
 int32_t FpsCycleFrame;
 int32_t FpsCycleStart;
 double FpsValue;
 int32_t PauseKeyHeld;
 int32_t PausePresses;
+
+void ClearFrameLoopState() {
+    std::memset(SoundCooldowns, 0, sizeof SoundCooldowns);
+    FpsCycleFrame = 0;
+    FpsCycleStart = 0;
+    FpsValue = 0;
+    PauseKeyHeld = 0;
+    PausePresses = 0;
+}
 
 static const int FrameMilliseconds = 17;
 static const int SlowMotionMilliseconds = 51;

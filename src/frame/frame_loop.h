@@ -5,12 +5,16 @@
 
 #include <cstdint>
 
-extern int8_t SoundCooldowns[34];
+#include "frame/resource_table.h"
+
+extern int8_t SoundCooldowns[SoundEffectCount];  // one per sound effect
 extern int32_t FpsCycleFrame;
 extern int32_t FpsCycleStart;
 extern double FpsValue;
 extern int32_t PauseKeyHeld;
 extern int32_t PausePresses;
+// The cooldowns, the frame-rate counter and the pause key back to their start values.
+void ClearFrameLoopState();
 
 // Runs passes until QuitFlag is set, the window is closed or Esc is held.
 void RunFrameLoop();

@@ -1,9 +1,11 @@
 // The frame's shared state: scene id and frame counters, hit-stop and slow motion,
 // the quit and capture flags, the stage number, the nine colours, the message font
-// and the glyph sheets made at start-up.
+// and the glyph sheets made at start-up; and the one reset of every frame global.
 #pragma once
 
 #include <cstdint>
+
+#include "frame/resource_table.h"
 
 enum SceneNumber {
     SceneTitle = 0,
@@ -41,5 +43,14 @@ extern unsigned int ColourWhite, ColourBlack, ColourRed, ColourGreen, ColourBlue
     ColourViolet, ColourCyan, ColourPink;
 
 extern int MessageFont;
-extern int GlyphHandles[78];
-extern int SmallDigitHandles[10];
+extern int GlyphHandles[GlyphSheet.frames];
+extern int SmallDigitHandles[SmallDigitSheet.frames];
+
+// Every frame global back to its start value, as when the program starts: this file's
+// state, the loop's counters, input and replay state (a replay in progress is dropped,
+// not written), the miracle banner, the resource handles and the data blocks' defaults.
+// Calls nothing in the kit, so it may run before DxLib_Init. Tables built once (the trig
+// tables, the GBK texts) are no state and stay.
+void ResetFrameState();
+// The nine colours, from the kit once it runs.
+void MakeFrameColours();

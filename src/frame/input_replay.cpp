@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "frame/data_files.h"
@@ -43,6 +44,29 @@ static void ReleaseReplayBuffer() {
     std::free(ReplayInputs);
     ReplayInputs = nullptr;
     ReplayCapacity = 0;
+}
+
+void ClearHoldCounters() {
+    InputState = 0;
+    for (int32_t* hold : {HoldUp, HoldDown, HoldLeft, HoldRight, HoldAttack, HoldJump, HoldOrder, HoldText,
+                          HoldFifth})
+        std::memset(hold, 0, sizeof HoldUp);
+}
+
+void ClearReplayState() {
+    ReleaseReplayBuffer();
+    ReplayMode = ReplayNone;
+    ReplaySeed = 0;
+    ReplayFrameCount = 0;
+    ReplayIndex = 0;
+    ReplayOverflow = 0;
+    ReplaySlot = 1;
+    std::memset(EntryName, 0, sizeof EntryName);
+    FinalScore = 0;
+    SavedProgress = ProgressData{};
+    SavedKeyMasks = KeyMaskData{};
+    PlaybackSnapshotHeld = false;
+    RecordedMessages = 0;
 }
 
 void PollInput(int row) {

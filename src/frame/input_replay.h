@@ -35,6 +35,11 @@ struct ReplayHeader {
 constexpr std::size_t ReplayHeaderSize = 19;
 constexpr std::size_t ReplayFileSize(int32_t frames) { return 287 + 4 * static_cast<std::size_t>(frames); }
 
+// Back to the start values: no input, no held frames; no replay, its buffer released and nothing
+// written (a recording in progress is dropped).
+void ClearHoldCounters();
+void ClearReplayState();
+
 // The frame's input word (live, or the recorded one during a playback) into the held-frame
 // counters of `row` (the frame loop passes 0).
 void PollInput(int row);

@@ -93,6 +93,11 @@ void UnlockMiracle(int id) {
 
 void ClearMiracleBanner() { MiracleBannerTimer = 0; }
 
+void ClearMiracleState() {
+    MiracleBannerTimer = 0;
+    MiracleBannerId = 0;
+}
+
 void TickMiracleBanner() {
     if (MiracleBannerTimer > 0) --MiracleBannerTimer;
 }

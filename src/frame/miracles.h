@@ -16,6 +16,8 @@ extern int32_t MiracleBannerId;
 // Nothing at all during a replay playback.
 void UnlockMiracle(int id);
 void ClearMiracleBanner();
+// The banner's timer and id back to their start values.
+void ClearMiracleState();
 void TickMiracleBanner();
 void DrawMiracleBanner();
 // Copy the GBK text of miracle id into dst (at least 33 bytes); other ids leave dst alone.

@@ -161,5 +161,3 @@ const char* const SoundEffectTable[SoundEffectCount] = {
 
 const char* const RuleImagePaths[RuleImageCount] = {"Resource\\bld00.dat", "Resource\\bld01.dat"};
 
-const GlyphSheetEntry GlyphSheet = {"Resource\\font00.dat", 78, 26, 3, 20, 32};
-const GlyphSheetEntry SmallDigitSheet = {"Resource\\font00s.dat", 10, 10, 1, 10, 13};

@@ -92,8 +92,9 @@ struct GlyphSheetEntry {
     int32_t cellWidth;
     int32_t cellHeight;
 };
-extern const GlyphSheetEntry GlyphSheet;       // "Resource\font00.dat": 78 cells, 26 x 3, 20 x 32
-extern const GlyphSheetEntry SmallDigitSheet;  // "Resource\font00s.dat": 10 cells, 10 x 1, 10 x 13
+// Constant here so that the handle arrays take their sizes from the sheets.
+inline constexpr GlyphSheetEntry GlyphSheet = {"Resource\\font00.dat", 78, 26, 3, 20, 32};
+inline constexpr GlyphSheetEntry SmallDigitSheet = {"Resource\\font00s.dat", 10, 10, 1, 10, 13};
 constexpr int GlyphDigitFirst = 0;
 constexpr int GlyphLetterFirst = 26;
 constexpr int GlyphEnd = 73;

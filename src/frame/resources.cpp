@@ -2,6 +2,7 @@
 #include "frame/resources.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "frame/data_files.h"
 #include "frame/frame_loop.h"
@@ -16,6 +17,16 @@ int BgmHandle = -1;
 int SecondBgmHandle = -1;
 int SoundEffectHandles[SoundEffectCount];
 int IllustrationGraph = -1;
+
+void ClearResourceHandles() {
+    std::memset(SheetHandles, 0, sizeof SheetHandles);
+    BackgroundGraph = -1;
+    std::memset(BlendHandles, 0, sizeof BlendHandles);
+    BgmHandle = -1;
+    SecondBgmHandle = -1;
+    std::memset(SoundEffectHandles, 0, sizeof SoundEffectHandles);
+    IllustrationGraph = -1;
+}
 
 void LoadGameResources(int /*flag*/) {
     SetTransColor(0, 255, 0);

@@ -15,6 +15,9 @@ extern int SecondBgmHandle;     // single tracks played once
 extern int SoundEffectHandles[SoundEffectCount];
 extern int IllustrationGraph;   // the records screen's illustration; released by every load
 
+// The handles back to their start values, as before any load; the kit's own handles are
+// not released (that is the kit's start or end).
+void ClearResourceHandles();
 // Releases and reloads the whole set for the current SceneId and StageNumber. Every caller
 // passes 1.
 void LoadGameResources(int flag);

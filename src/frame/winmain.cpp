@@ -13,8 +13,8 @@
 #include "platform/gbk.h"
 
 int WinMain() {
+    ResetFrameState();
     SetWindowIconID(WindowIconId);
-    SetDataDefaults();
     LoadStartupDataFiles();
 
     SetGraphMode(640, 480, DisplaySettings.Colour16 != 0 ? 16 : 32, 60);
@@ -54,15 +54,7 @@ int WinMain() {
     LoadDivGraph(SmallDigitSheet.path, SmallDigitSheet.frames, SmallDigitSheet.columns, SmallDigitSheet.rows,
                  SmallDigitSheet.cellWidth, SmallDigitSheet.cellHeight, SmallDigitHandles);
 
-    ColourWhite = GetColor(255, 255, 255);
-    ColourBlack = GetColor(0, 0, 0);
-    ColourRed = GetColor(255, 0, 0);
-    ColourGreen = GetColor(0, 255, 0);
-    ColourBlue = GetColor(0, 0, 255);
-    ColourYellow = GetColor(255, 255, 0);
-    ColourViolet = GetColor(160, 96, 255);
-    ColourCyan = GetColor(0, 255, 255);
-    ColourPink = GetColor(255, 214, 214);
+    MakeFrameColours();
 
     if (CheckHitKey(KEY_INPUT_ESCAPE) == 0) RunFrameLoop();
 

@@ -1,7 +1,7 @@
 // The multimedia kit the game is written against: window, timing, drawing,
 // images, text, sound, input, soft images and the file-stream entry points.
 // Game code includes only this header to reach the machine; the SDL and the
-// headless backends live behind it in src/platform/.
+// headless backends live behind it in src/platform/, wired up through platform_wiring.h.
 #pragma once
 
 #include <cstddef>
@@ -53,91 +53,135 @@
 #define MOUSE_INPUT_RIGHT 0x0002
 #define MOUSE_INPUT_MIDDLE 0x0004
 
-// Key codes of CheckHitKey (scan-code numbering).
-#define KEY_INPUT_ESCAPE 0x01
-#define KEY_INPUT_1 0x02
-#define KEY_INPUT_2 0x03
-#define KEY_INPUT_3 0x04
-#define KEY_INPUT_4 0x05
-#define KEY_INPUT_5 0x06
-#define KEY_INPUT_6 0x07
-#define KEY_INPUT_7 0x08
-#define KEY_INPUT_8 0x09
-#define KEY_INPUT_9 0x0A
-#define KEY_INPUT_0 0x0B
-#define KEY_INPUT_MINUS 0x0C
-#define KEY_INPUT_BACK 0x0E
-#define KEY_INPUT_TAB 0x0F
-#define KEY_INPUT_Q 0x10
-#define KEY_INPUT_W 0x11
-#define KEY_INPUT_E 0x12
-#define KEY_INPUT_R 0x13
-#define KEY_INPUT_T 0x14
-#define KEY_INPUT_Y 0x15
-#define KEY_INPUT_U 0x16
-#define KEY_INPUT_I 0x17
-#define KEY_INPUT_O 0x18
-#define KEY_INPUT_P 0x19
-#define KEY_INPUT_RETURN 0x1C
-#define KEY_INPUT_LCONTROL 0x1D
-#define KEY_INPUT_A 0x1E
-#define KEY_INPUT_S 0x1F
-#define KEY_INPUT_D 0x20
-#define KEY_INPUT_F 0x21
-#define KEY_INPUT_G 0x22
-#define KEY_INPUT_H 0x23
-#define KEY_INPUT_J 0x24
-#define KEY_INPUT_K 0x25
-#define KEY_INPUT_L 0x26
-#define KEY_INPUT_LSHIFT 0x2A
-#define KEY_INPUT_Z 0x2C
-#define KEY_INPUT_X 0x2D
-#define KEY_INPUT_C 0x2E
-#define KEY_INPUT_V 0x2F
-#define KEY_INPUT_B 0x30
-#define KEY_INPUT_N 0x31
-#define KEY_INPUT_M 0x32
-#define KEY_INPUT_RSHIFT 0x36
-#define KEY_INPUT_LALT 0x38
-#define KEY_INPUT_SPACE 0x39
-#define KEY_INPUT_F1 0x3B
-#define KEY_INPUT_F2 0x3C
-#define KEY_INPUT_F3 0x3D
-#define KEY_INPUT_F4 0x3E
-#define KEY_INPUT_F5 0x3F
-#define KEY_INPUT_F6 0x40
-#define KEY_INPUT_F7 0x41
-#define KEY_INPUT_F8 0x42
-#define KEY_INPUT_F9 0x43
-#define KEY_INPUT_F10 0x44
-#define KEY_INPUT_NUMPAD7 0x47
-#define KEY_INPUT_NUMPAD8 0x48
-#define KEY_INPUT_NUMPAD9 0x49
-#define KEY_INPUT_NUMPAD4 0x4B
-#define KEY_INPUT_NUMPAD5 0x4C
-#define KEY_INPUT_NUMPAD6 0x4D
-#define KEY_INPUT_NUMPAD1 0x4F
-#define KEY_INPUT_NUMPAD2 0x50
-#define KEY_INPUT_NUMPAD3 0x51
-#define KEY_INPUT_F11 0x57
-#define KEY_INPUT_F12 0x58
-#define KEY_INPUT_RCONTROL 0x9D
-#define KEY_INPUT_UP 0xC8
-#define KEY_INPUT_LEFT 0xCB
-#define KEY_INPUT_RIGHT 0xCD
-#define KEY_INPUT_DOWN 0xD0
-#define KEY_INPUT_DELETE 0xD3
+// Key codes of CheckHitKey: PC scan-code numbering, keys sent after an 0xE0 prefix + 0x80.
+// Each is listed once, with the SDL scan code the SDL backend reads it from.
+#define DX_KEY_CODE_LIST(KEY) \
+    KEY(ESCAPE,       0x01, ESCAPE) \
+    KEY(1,            0x02, 1) \
+    KEY(2,            0x03, 2) \
+    KEY(3,            0x04, 3) \
+    KEY(4,            0x05, 4) \
+    KEY(5,            0x06, 5) \
+    KEY(6,            0x07, 6) \
+    KEY(7,            0x08, 7) \
+    KEY(8,            0x09, 8) \
+    KEY(9,            0x0A, 9) \
+    KEY(0,            0x0B, 0) \
+    KEY(MINUS,        0x0C, MINUS) \
+    KEY(EQUALS,       0x0D, EQUALS) \
+    KEY(BACK,         0x0E, BACKSPACE) \
+    KEY(TAB,          0x0F, TAB) \
+    KEY(Q,            0x10, Q) \
+    KEY(W,            0x11, W) \
+    KEY(E,            0x12, E) \
+    KEY(R,            0x13, R) \
+    KEY(T,            0x14, T) \
+    KEY(Y,            0x15, Y) \
+    KEY(U,            0x16, U) \
+    KEY(I,            0x17, I) \
+    KEY(O,            0x18, O) \
+    KEY(P,            0x19, P) \
+    KEY(LBRACKET,     0x1A, LEFTBRACKET) \
+    KEY(RBRACKET,     0x1B, RIGHTBRACKET) \
+    KEY(RETURN,       0x1C, RETURN) \
+    KEY(LCONTROL,     0x1D, LCTRL) \
+    KEY(A,            0x1E, A) \
+    KEY(S,            0x1F, S) \
+    KEY(D,            0x20, D) \
+    KEY(F,            0x21, F) \
+    KEY(G,            0x22, G) \
+    KEY(H,            0x23, H) \
+    KEY(J,            0x24, J) \
+    KEY(K,            0x25, K) \
+    KEY(L,            0x26, L) \
+    KEY(SEMICOLON,    0x27, SEMICOLON) \
+    KEY(APOSTROPHE,   0x28, APOSTROPHE) \
+    KEY(GRAVE,        0x29, GRAVE) \
+    KEY(LSHIFT,       0x2A, LSHIFT) \
+    KEY(BACKSLASH,    0x2B, BACKSLASH) \
+    KEY(Z,            0x2C, Z) \
+    KEY(X,            0x2D, X) \
+    KEY(C,            0x2E, C) \
+    KEY(V,            0x2F, V) \
+    KEY(B,            0x30, B) \
+    KEY(N,            0x31, N) \
+    KEY(M,            0x32, M) \
+    KEY(COMMA,        0x33, COMMA) \
+    KEY(PERIOD,       0x34, PERIOD) \
+    KEY(SLASH,        0x35, SLASH) \
+    KEY(RSHIFT,       0x36, RSHIFT) \
+    KEY(MULTIPLY,     0x37, KP_MULTIPLY) \
+    KEY(LALT,         0x38, LALT) \
+    KEY(SPACE,        0x39, SPACE) \
+    KEY(CAPSLOCK,     0x3A, CAPSLOCK) \
+    KEY(F1,           0x3B, F1) \
+    KEY(F2,           0x3C, F2) \
+    KEY(F3,           0x3D, F3) \
+    KEY(F4,           0x3E, F4) \
+    KEY(F5,           0x3F, F5) \
+    KEY(F6,           0x40, F6) \
+    KEY(F7,           0x41, F7) \
+    KEY(F8,           0x42, F8) \
+    KEY(F9,           0x43, F9) \
+    KEY(F10,          0x44, F10) \
+    KEY(NUMLOCK,      0x45, NUMLOCKCLEAR) \
+    KEY(SCROLL,       0x46, SCROLLLOCK) \
+    KEY(NUMPAD7,      0x47, KP_7) \
+    KEY(NUMPAD8,      0x48, KP_8) \
+    KEY(NUMPAD9,      0x49, KP_9) \
+    KEY(SUBTRACT,     0x4A, KP_MINUS) \
+    KEY(NUMPAD4,      0x4B, KP_4) \
+    KEY(NUMPAD5,      0x4C, KP_5) \
+    KEY(NUMPAD6,      0x4D, KP_6) \
+    KEY(ADD,          0x4E, KP_PLUS) \
+    KEY(NUMPAD1,      0x4F, KP_1) \
+    KEY(NUMPAD2,      0x50, KP_2) \
+    KEY(NUMPAD3,      0x51, KP_3) \
+    KEY(NUMPAD0,      0x52, KP_0) \
+    KEY(DECIMAL,      0x53, KP_PERIOD) \
+    KEY(OEM_102,      0x56, NONUSBACKSLASH) \
+    KEY(F11,          0x57, F11) \
+    KEY(F12,          0x58, F12) \
+    KEY(F13,          0x64, F13) \
+    KEY(F14,          0x65, F14) \
+    KEY(F15,          0x66, F15) \
+    KEY(KANA,         0x70, INTERNATIONAL2) \
+    KEY(ABNT_C1,      0x73, INTERNATIONAL1) \
+    KEY(CONVERT,      0x79, INTERNATIONAL4) \
+    KEY(NOCONVERT,    0x7B, INTERNATIONAL5) \
+    KEY(YEN,          0x7D, INTERNATIONAL3) \
+    KEY(NUMPADEQUALS, 0x8D, KP_EQUALS) \
+    KEY(NUMPADENTER,  0x9C, KP_ENTER) \
+    KEY(RCONTROL,     0x9D, RCTRL) \
+    KEY(NUMPADCOMMA,  0xB3, KP_COMMA) \
+    KEY(DIVIDE,       0xB5, KP_DIVIDE) \
+    KEY(SYSRQ,        0xB7, PRINTSCREEN) \
+    KEY(RALT,         0xB8, RALT) \
+    KEY(PAUSE,        0xC5, PAUSE) \
+    KEY(HOME,         0xC7, HOME) \
+    KEY(UP,           0xC8, UP) \
+    KEY(PGUP,         0xC9, PAGEUP) \
+    KEY(LEFT,         0xCB, LEFT) \
+    KEY(RIGHT,        0xCD, RIGHT) \
+    KEY(END,          0xCF, END) \
+    KEY(DOWN,         0xD0, DOWN) \
+    KEY(PGDN,         0xD1, PAGEDOWN) \
+    KEY(INSERT,       0xD2, INSERT) \
+    KEY(DELETE,       0xD3, DELETE) \
+    KEY(LWIN,         0xDB, LGUI) \
+    KEY(RWIN,         0xDC, RGUI) \
+    KEY(APPS,         0xDD, APPLICATION)
+
+enum KeyInputCode : int {
+#define DX_KEY_CODE_NAME(name, code, sdlName) KEY_INPUT_##name = code,
+    DX_KEY_CODE_LIST(DX_KEY_CODE_NAME)
+#undef DX_KEY_CODE_NAME
+};
 
 // ---------------------------------------------------------------- types
 struct DATEDATA {
     int Year, Mon, Day, Hour, Min, Sec;
 };
-
-// ---------------------------------------------------------------- backend
-// Chosen once, before DxLib_Init. The executable runs on SDL; tests run headless.
-enum PlatformBackend { PLATFORM_BACKEND_SDL = 0, PLATFORM_BACKEND_HEADLESS = 1 };
-void SetPlatformBackend(int backend);
-int GetPlatformBackend();
 
 // ---------------------------------------------------------------- window, start-up
 int SetWindowIconID(int id);
@@ -260,38 +304,10 @@ const char* FindByteMultiByte(const char* text, char byte);
 void UpperCaseAscii(char* text);
 
 // ---------------------------------------------------------------- file-stream layer
-// Every loader reads through the current StreamFunctionTable. A stream handle is
-// 64 bits wide (it may hold a pointer); 0 means failure.
+// Every loader reads through the stream table the platform wires up (plain files, or the
+// archive layer's). A stream handle is 64 bits wide (it may hold a pointer); 0 means failure.
 typedef uint64_t DWORD_PTR_T;
 typedef DWORD_PTR_T StreamHandle;
-
-struct FindInfo {
-    char name[260];
-    int32_t directory;
-    int64_t size;
-    int32_t creationTime[6];
-    int32_t lastWriteTime[6];
-};
-
-struct StreamFunctionTable {
-    StreamHandle (*Open)(const char* path, int cacheFlag, int unused, int asyncFlag);
-    int (*Close)(StreamHandle handle);
-    int64_t (*Tell)(StreamHandle handle);
-    int (*Seek)(StreamHandle handle, int64_t offset, int origin);
-    size_t (*Read)(void* buffer, size_t blockSize, size_t count, StreamHandle handle);
-    int (*Eof)(StreamHandle handle);
-    int (*IdleCheck)(StreamHandle handle);
-    int (*ChangeDirectory)(const char* path);
-    int (*GetDirectory)(char* buffer);
-    int64_t (*FindFirst)(const char* pattern, FindInfo* info);
-    int (*FindNext)(int64_t findHandle, FindInfo* info);
-    int (*FindClose)(int64_t findHandle);
-};
-
-// The table every loader goes through. It starts with the platform's own plain
-// set; the archive layer installs its archive-aware set during DxLib_Init.
-extern StreamFunctionTable StreamFunctions;
-const StreamFunctionTable* PlatformPlainStreamFunctions();
 
 StreamHandle StreamOpen(const char* path, int cacheFlag, int unused, int asyncFlag);
 int StreamClose(StreamHandle handle);
@@ -300,13 +316,3 @@ int StreamSeek(StreamHandle handle, int64_t offset, int origin);
 size_t StreamRead(void* buffer, size_t blockSize, size_t count, StreamHandle handle);
 int StreamEof(StreamHandle handle);
 int StreamIdleCheck(StreamHandle handle);
-
-// The file layer hooks in before DxLib_Init: start is called inside DxLib_Init
-// (after the window is up), end inside DxLib_End.
-void SetFileLayerHooks(int (*start)(), int (*end)());
-
-// An extra image reader for the chain (the kit's raw format). It reads from an
-// open stream into a non-premultiplied ARGB image and returns 0 on success.
-struct BaseImage;
-typedef int (*ImageReaderFunction)(StreamHandle handle, BaseImage* out);
-void SetRawImageReader(ImageReaderFunction reader);

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/platform_wiring.h"
+
 namespace headless {
 
 // Input as the next ProcessMessage/GetJoypadInputState sees it.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "DxLib.h"
+#include "platform/platform_wiring.h"
 
 // A decoded image: width x height pixels, 0xAARRGGBB, not premultiplied,
 // rows top first. Readers fill it; the graph store keys and converts it.

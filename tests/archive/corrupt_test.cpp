@@ -133,7 +133,7 @@ TEST(CorruptArchive, AFailedOpenInsideTheArchiveIsLoggedAndReadsNoLooseFile) {
     WriteBytes("Resource.vxa", bytes);
     WriteBytes("Resource/sheet.dat", {1, 2, 3});
     EXPECT_EQ(Open("sheet.dat"), 0u);
-    EXPECT_EQ(LogText(), kLogNotInArchive);
+    EXPECT_EQ(LogText(), ArchiveLogText(LogNotInArchive));
 }
 
 TEST(CorruptArchive, AnArchiveCutShortUnderAnOpenStreamReadsShort) {

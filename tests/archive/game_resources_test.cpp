@@ -67,7 +67,7 @@ TEST(GameResources, EveryStageLoadsFromTheArchiveAsFromTheLooseFolder) {
     std::filesystem::current_path(scratch.path + "/packed");
     for (int stage = -1; stage < kStagesLoaded; stage++) packed.push_back(LoadAndDescribe(stage < 0 ? SceneTitle : SceneStage, stage < 0 ? 0 : stage));
     EXPECT_EQ(ArchiveTable.used, 1);
-    EXPECT_EQ(LogText().find(kLogNotInArchive), std::string::npos);
+    EXPECT_EQ(LogText().find(ArchiveLogText(LogNotInArchive)), std::string::npos);
 
     for (size_t n = 0; n < loose.size(); n++) {
         int loaded = 0;

@@ -66,7 +66,7 @@ TEST(ArchivePaths, WithTheArchivePresentALooseFileIsNeverRead) {
     WriteBytes("Resource/loose.dat", {'L'});
     EXPECT_EQ(Content("Resource\\bg01.dat"), Marked('A', "bg"));
     EXPECT_EQ(Content("Resource\\loose.dat"), "none");
-    EXPECT_EQ(LogText(), kLogNotInArchive);
+    EXPECT_EQ(LogText(), ArchiveLogText(LogNotInArchive));
     EXPECT_EQ(HandleTable.used, 0);
 
     // Without an archive the loose files are plain files, read in whole blocks.
@@ -153,7 +153,7 @@ TEST(ArchivePaths, The513thOpenFailsAndAClosedSlotIsReused) {
     EXPECT_EQ(handles[0], 0xF0000000u);
     EXPECT_EQ(handles[511], 0xF00001FFu);
     EXPECT_EQ(StreamOpen("Resource\\bg01.dat", 0, 1, 0), 0u);
-    EXPECT_EQ(LogText(), kLogHandleTableFull);
+    EXPECT_EQ(LogText(), ArchiveLogText(LogHandleTableFull));
     EXPECT_EQ(StreamClose(handles[100]), 0);
     EXPECT_EQ(StreamClose(handles[100]), -1);  // its slot is empty now
     EXPECT_EQ(StreamTell(handles[100]), -1);
@@ -209,3 +209,34 @@ TEST(ArchivePaths, DirectoryAndFindSlots) {
 }
 
 }  // namespace
+
+// The log lines are the GBK bytes the kit's log has always held.
+TEST(ArchiveLog, LinesAreTheirGbkBytes) {
+    static const char* const bytes[ArchiveLogLineCount] = {
+        // LogHandleTableFull
+        "\xCD\xAC\x95\x72\xA4\xCB\xE9\x5F\xA4\xB1\xA4\xEB\xA5\xD5\xA5\xA1\xA5\xA4\xA5\xEB"
+        "\xA4\xCE\xCA\xFD\xA4\xAC\xCF\xDE\xBD\xE7\xA4\xF2\xB3\xAC\xA4\xA8\xA4\xDE\xA4\xB7"
+        "\xA4\xBF\x0A",
+        // LogNoHandleMemory
+        "\xA5\xD5\xA5\xA1\xA5\xA4\xA5\xEB\xA4\xCE\xC7\xE9\x88\xF3\xA4\xF2\xB8\xF1\xBC\x7B"
+        "\xA4\xB9\xA4\xEB\xA5\xE1\xA5\xE2\xA5\xEA\xA4\xCE\xB4\x5F\xB1\xA3\xA4\xCB\xCA\xA7"
+        "\x94\xA1\xA4\xB7\xA4\xDE\xA4\xB7\xA4\xBF\x0A",
+        // LogNotInArchive
+        "\xA3\xC4\xA3\xD8\xA3\xC1\xA5\xD5\xA5\xA1\xA5\xA4\xA5\xEB\xA4\xCE\xD6\xD0\xA4\xCB"
+        "\xD6\xB8\xB6\xA8\xA4\xCE\xA5\xD5\xA5\xA1\xA5\xA4\xA5\xEB\xA4\xCF\xD2\x8A\xA4\xC4"
+        "\xA4\xAB\xA4\xEA\xA4\xDE\xA4\xBB\xA4\xF3\xA4\xC7\xA4\xB7\xA4\xBF\x0A",
+        // LogNoCacheMemory
+        "\xA5\xD5\xA5\xA1\xA5\xA4\xA5\xEB\xD5\x69\xA4\xDF\xDE\x7A\xA4\xDF\xA5\xAD\xA5\xE3"
+        "\xA5\xC3\xA5\xB7\xA5\xE5\xD3\xC3\xA5\xE1\xA5\xE2\xA5\xEA\xA4\xCE\xB4\x5F\xB1\xA3"
+        "\xA4\xCB\xCA\xA7\x94\xA1\xA4\xB7\xA4\xDE\xA4\xB7\xA4\xBF\x0A",
+        // LogNoWorkerThread
+        "\xA5\xD5\xA5\xA1\xA5\xA4\xA5\xEB\xA5\xA2\xA5\xAF\xA5\xBB\xA5\xB9\x8C\x9F\xD3\xC3"
+        "\xA5\xB9\xA5\xEC\xA5\xC3\xA5\xC9\xA4\xCE\xD7\xF7\xB3\xC9\xA4\xCB\xCA\xA7\x94\xA1"
+        "\xA4\xB7\xA4\xDE\xA4\xB7\xA4\xBF\x0A",
+        // LogWorkerOpenFailed
+        "\xA5\xD5\xA5\xA1\xA5\xA4\xA5\xEB\xA4\xCE\xA5\xAA\xA1\xAA\xA5\xD7\xA5\xF3\xA4\xCB"
+        "\xCA\xA7\x94\xA1\xA4\xB7\xA4\xDE\xA4\xB7\xA4\xBF\x0A",
+    };
+    for (int i = 0; i < ArchiveLogLineCount; ++i)
+        EXPECT_STREQ(ArchiveLogText(static_cast<ArchiveLogLine>(i)), bytes[i]) << ArchiveLogLinesUtf8[i];
+}

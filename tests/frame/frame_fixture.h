@@ -2,8 +2,6 @@
 // state back at its start values, so single passes of the frame loop can be driven.
 #pragma once
 
-#include <cstring>
-
 #include "frame/data_files.h"
 #include "frame/frame_loop.h"
 #include "frame/frame_state.h"
@@ -14,38 +12,22 @@
 #include "platform/headless.h"
 #include "temp_dir.h"
 
+// A scene number no subsystem will handle: its passes draw nothing.
+constexpr int32_t SceneWithoutHandler = 3;
+
 class FrameTest : public TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
+        ResetFrameState();
         SetPlatformBackend(PLATFORM_BACKEND_HEADLESS);
         headless::Reset();
         headless::UseVirtualClock(1000);
         ASSERT_EQ(DxLib_Init(), 0);
         SetDrawScreen(DX_SCREEN_BACK);
         CaptureGraph = MakeGraph(640, 480);
-        ColourWhite = GetColor(255, 255, 255);
-        SetDataDefaults();
-        SceneId = 3;  // no handler: a black frame
-        SceneFrame = 0;
-        GlobalFrame = 0;
-        HitStop = 0;
-        SlowMotion = 0;
-        FrameSkip = 0;
-        StageSessionFlag = 1;
-        QuitFlag = 0;
-        ScreenCaptureRequest = 0;
-        ZoomFadeTimer = 0;
-        FpsCycleFrame = 0;
-        FpsValue = 0;
-        PauseKeyHeld = 0;
-        PausePresses = 0;
-        std::memset(SoundCooldowns, 0, sizeof SoundCooldowns);
-        int32_t mode = ReplayMode;
-        if (mode == ReplayPlayback || mode == ReplayRecording) EndReplay(&ReplayMode);
-        ReplayMode = ReplayNone;
-        ReplaySlot = 1;
-        std::memset(HoldAttack, 0, sizeof HoldAttack);
+        MakeFrameColours();
+        SceneId = SceneWithoutHandler;  // black frames unless a test picks a scene
     }
     void TearDown() override {
         headless::Reset();

@@ -200,7 +200,7 @@ TEST_F(FrameLoop, PacingCountsTheTimeAlreadySpentAndSurvivesTheClockWrap) {
 }
 
 TEST_F(FrameLoop, SceneWithoutHandlerShowsABlackFrame) {
-    for (int id : {3, 60, -1}) {
+    for (int id : {SceneWithoutHandler, 60, -1}) {
         SceneId = id;
         Pass();
         const uint32_t* front = headless::FrontScreen();

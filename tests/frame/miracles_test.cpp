@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frame/data_files.h"
+#include "frame/frame_state.h"
 #include "frame/input_replay.h"
 #include "frame/miracles.h"
 #include "frame/window_title.h"
@@ -13,10 +14,7 @@
 class Miracles : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetDataDefaults();
-        ReplayMode = ReplayNone;
-        MiracleBannerTimer = 0;
-        MiracleBannerId = -1;
+        ResetFrameState();
     }
 };
 

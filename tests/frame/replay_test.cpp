@@ -1,5 +1,6 @@
 // Replays: a scripted run recorded and played back word for word, the file layout,
 // the refusals, the player's progress kept in memory, and the input counters.
+#include <cstring>
 #include <vector>
 
 #include "frame/trig_random.h"
@@ -232,4 +233,41 @@ TEST_F(Replays, HeldFrameCounters) {
     EXPECT_EQ(HoldOrder[0], 1);
     EXPECT_EQ(HoldFifth[0], 0);
     EXPECT_EQ(HoldAttack[1], 0);
+}
+
+// The one reset drops a replay in progress (buffer released, no file written) and brings the
+// playback's progress and masks back to the defaults, with the rest of the frame's state.
+TEST_F(Replays, ResetDropsAReplayInProgress) {
+    MakeDir("Replay");
+    ReplayMode = ReplayRecording;
+    BeginReplay(&ReplayMode, nullptr);
+    headless::SetJoypadBits(0x10);
+    for (int i = 0; i < 3; ++i) RunFramePass();
+    PlaySoundEffect(SeJump, DX_PLAYTYPE_BACK);
+    ReplaySlot = 4;
+    ResetFrameState();
+    EXPECT_EQ(ReplayMode, ReplayNone);
+    EXPECT_EQ(ReplayInputs, nullptr);
+    EXPECT_EQ(ReplayFrameCount, 0);
+    EXPECT_EQ(ReplaySlot, 1);
+    EXPECT_EQ(HoldAttack[0], 0);
+    EXPECT_EQ(SoundCooldowns[SeJump], 0);
+    EXPECT_EQ(SceneId, SceneLogo);
+    EXPECT_EQ(GlobalFrame, 0u);
+    EXPECT_EQ(ProgressBlock.PlayFrames, 0u);
+    EXPECT_EQ(FileCount(), 0);
+    // A playback's own masks give way to the defaults, and a later playback ends cleanly.
+    ReplayMode = ReplayRecording;
+    BeginReplay(&ReplayMode, nullptr);
+    RunFramePass();
+    EndReplay(&ReplayMode);
+    KeyMasks.Mask[KeyAttack] = 0x200;  // the player's own, held aside by the playback
+    ReplayMode = ReplayPlayback;
+    BeginReplay(&ReplayMode, "kvo_01.rep");
+    ResetFrameState();
+    EXPECT_EQ(KeyMasks.Mask[KeyAttack], 0x10u);
+    ReplayMode = ReplayPlayback;
+    BeginReplay(&ReplayMode, "kvo_01.rep");
+    EndReplay(&ReplayMode);
+    EXPECT_EQ(KeyMasks.Mask[KeyAttack], 0x10u);
 }
