@@ -1,4 +1,9 @@
-// The entry point: everything starts in the frame's WinMain.
+// The entry point: the top layer plugs the messages into the frame, then WinMain runs.
+#include "messages/message_window.h"
+
 int WinMain();
 
-int main() { return WinMain(); }
+int main() {
+    InstallMessages();
+    return WinMain();
+}
