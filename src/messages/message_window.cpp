@@ -17,6 +17,7 @@
 #include "frame/trig_random.h"
 #include "messages/message_tables.h"
 #include "platform/DxLib.h"
+#include "stage/emotes.h"
 #include "stage/stage_globals.h"
 #include "stage/stage_math.h"
 #include "stage/stage_pools.h"
