@@ -5,7 +5,7 @@
 //   A Brooka    the riverside engineer whose machines guard the sites
 //   B Lorelle   the puppeteer of the forest
 //   C Castora   the mansion's spotless housekeeper
-//   D Nimbra    who kneads sites out of the sticky clouds
+//   D Nimbra    who keeps to the clouds and wants no visitors
 //   E Quilla    the reporter who writes the newspaper
 //   F Tethra    who ties every site underground to her ropes
 //   G Lanterna  captain of the night ship that drops sites as it sails
@@ -80,17 +80,17 @@ const TextRow BossC[] = {
 };
 
 const TextRow BossD[] = {
-    {9, 192, "哎呀，是地上来的客人呢～", ""},
+    {9, 192, "……又有人上来了。", "我说过，我不欢迎客人。"},
     {1, 192, "你是住在云上的人吗？", ""},
     {4, 192, "云软软的！黏黏的！", ""},
-    {9, 192, "我是Nimbra。这片云海是我的庭院哦。", ""},
-    {9, 192, "云上的据点可是我精心揉出来的。", "又软又黏，很舒服吧？"},
-    {1, 192, "舒服是舒服，可是里面全是污秽……", ""},
+    {9, 192, "我是Nimbra。这片云海是我的地方。", ""},
+    {9, 192, "云里的据点，我一直看着。", "它们安安静静的，不碍谁的事。"},
+    {1, 192, "可是里面的污秽会被风吹到地上去啊。", ""},
     {4, 192, "Pirk的脚拔不出来了！", ""},
-    {9, 192, "想拿走我的据点的话，", "就先陪我玩一会儿吧～"},
-    {1, 192, "Pirk，别乱踩！", "……好，我来陪你玩！"},
-    {9, 192, "呵呵，我可不会手下留情哦～", ""},
-    {1, 192, "求之不得！", ""},
+    {9, 192, "踩脏我的云，还要拿走我的据点，", "真是没礼貌的客人。"},
+    {1, 192, "Pirk，别乱踩！", "……对不起，但据点我一定要拿走。"},
+    {9, 192, "那就请你从云上下去。", "用最快的方式。"},
+    {1, 192, "我才不会掉下去！", ""},
     {0, 192, "小心脚下，Teva。掉下去可就回不来了。", ""},
 };
 
