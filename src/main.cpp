@@ -1,10 +1,9 @@
-// The entry point: the top layer registers the scenes, then everything starts in the
-// frame's WinMain.
-#include "game/game_scenes.h"
+// The entry point: the top layer wires the subsystems into the frame, then WinMain runs.
+#include "game/game_wiring.h"
 
 int WinMain();
 
 int main() {
-    RegisterGameScenes();
+    InstallGame();
     return WinMain();
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "frame/data_files.h"
+#include "frame/frame_seams.h"
 #include "frame/frame_state.h"
 #include "frame/input_replay.h"
 #include "frame/plain_files.h"
@@ -49,8 +50,8 @@ void TickSoundCooldowns() {
 }
 
 bool IsInGame() {
-    // The message window's EventPause joins this test once that subsystem lands.
-    return SceneId == SceneStage || SceneId == SceneMapEditor;
+    if (SceneId != SceneStage && SceneId != SceneMapEditor) return false;
+    return GamePauseFlag == nullptr || *GamePauseFlag == 0;
 }
 
 void UpdateFpsCounter() {

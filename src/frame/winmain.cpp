@@ -5,6 +5,7 @@
 #include "archive/file_layer.h"
 #include "frame/data_files.h"
 #include "frame/frame_loop.h"
+#include "frame/frame_seams.h"
 #include "frame/frame_state.h"
 #include "frame/resources.h"
 #include "frame/trig_random.h"
@@ -42,7 +43,8 @@ int WinMain() {
     SetDrawArea(0, 0, 640, 480);
     ChangeFontType(DX_FONTTYPE_ANTIALIASING_EDGE);
 
-    // The news tables are built here once the message subsystem exists.
+    // The layers above register theirs (the message tables); nothing here draws.
+    RunStartupSteps();
     char title[160];
     MakeWindowTitle(GetRand(35), title, sizeof title);
     SetWindowText(title);

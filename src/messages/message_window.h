@@ -15,3 +15,30 @@ struct MessageStateRecord {
 };
 
 extern MessageStateRecord MessageState;
+
+// Beside the state: the one-time tip flags (cleared by BuildTipMessageTable), the frames the
+// shown record has been counted, and the opening and closing slide steps (0, or 1..30).
+extern uint8_t TipShown[16];
+extern uint32_t MessageFrames;
+extern int32_t MessageWindowOpening;
+extern int32_t MessageWindowClosing;
+
+// Opens message id of the table of kind 0..5, replacing whatever is open, unless refused:
+// messages off (but for the ones that hold the game), a tip already shown, the heroine
+// defeated outside the records screen, or a kind, id or message the tables do not hold.
+void TriggerMessage(uint8_t kind, uint8_t id);
+// Once per frame: news countdown while closed; slides, record timing and keys while open.
+void UpdateMessageWindow();
+void DrawMessageWindow();
+// The window's slide in pixels for the current step (opening, closing, or 0 while shown).
+int MessageWindowSlide();
+
+// Start-up: the archive and the two news tables (and the stage tables' GBK forms).
+void BuildNewsTables();
+// Stage start and the editor's stage pick: the stage's tables and the first news.
+void BuildStageMessages();
+// "No.%03d <headline>" of archive article i (0..199) into dst (59 bytes); "" for other i.
+void FormatNewsListLine(char* dst, int i);
+
+// Hands the frame its start-up step (BuildNewsTables) and the flag that holds the game.
+void InstallMessages();

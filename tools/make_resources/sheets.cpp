@@ -596,8 +596,10 @@ void PaintChip(Canvas& c, const Cell& cell, int n) {
 }
 
 void PaintPortrait(Canvas& c, const Cell& cell, int f) {
-    static const char* names[14] = {"神明", "Teva", "山神", "旁白", "Pirk", "猫",   "村民",
-                                    "商人", "记者", "长老", "孩子", "敌将", "使者", "旅人"};
+    // The speakers of the message window: the two gods, Teva, the archive's reporter,
+    // Pirk, the cat, then the boss of each stage A to H.
+    static const char* names[14] = {"Quibel", "Teva",   "Jemmit", "记者",  "Pirk",   "猫",       "Brooka",
+                                    "Lorelle", "Castora", "Nimbra", "Quilla", "Tethra", "Lanterna", "Dess"};
     FillRect(c, cell.x, cell.y, cell.w, cell.h, Ink);
     FillRect(c, cell.x + 2, cell.y + 2, cell.w - 4, cell.h - 4, Hsv(f * 27.0 + 200, 0.35, 0.45));
     Cell inner{cell.x + 2, cell.y + 2, cell.w - 4, cell.h - 4};

@@ -1,0 +1,13 @@
+// What the frame, the message window and the screens see of the stage: the emote
+// cue, and the state hash that replays and tests compare frame by frame.
+#pragma once
+
+#include <cstdint>
+
+#include "stage/emotes.h"
+
+// 64 bits over every record and global a running stage depends on, field by field
+// (floats by bit pattern, padding never read). Excluded: what differs between recording
+// and playback or only shows (scene id, session flag, results frame, progress block,
+// miracle banner, global frame, sound cooldowns).
+uint64_t StageStateHash();

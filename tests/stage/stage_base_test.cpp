@@ -1,0 +1,173 @@
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "frame/data_files.h"
+#include "frame/frame_state.h"
+#include "frame/input_replay.h"
+#include "frame/resources.h"
+#include "messages/message_window.h"
+#include "stage/stage.h"
+#include "stage/stage_math.h"
+#include "stage_fixture.h"
+
+using StageBaseTest = StageTest;
+
+TEST_F(StageBaseTest, ClearFunctionsGiveTheStartValues) {
+    std::memset(HostilePool, 0x5a, sizeof HostilePool);
+    std::memset(EffectPool, 0x5a, sizeof EffectPool);
+    std::memset(SiteTable, 0x5a, sizeof SiteTable);
+    Lap = 5;
+    LapFrame = 3;
+    BossIndex = 7;
+    JumpHoldFrames = 9;
+    FlashLength = 4;
+    CameraX = 100;
+    RoamingGroup = 3;
+    EditorPlayTest = 1;
+    ClearStageForTest();
+    const ObjectRecord zero{};
+    EXPECT_EQ(std::memcmp(&HostilePool[511], &zero, sizeof zero), 0);
+    EXPECT_EQ(std::memcmp(&EffectPool[2047], &zero, sizeof zero), 0);
+    EXPECT_EQ(SiteTable[79].state, 0);
+    EXPECT_EQ(Lap, 0);
+    EXPECT_EQ(LapFrame, 48);
+    EXPECT_EQ(BossIndex, 9999);
+    EXPECT_EQ(JumpHoldFrames, 0);
+    EXPECT_EQ(FlashLength, 0);
+    EXPECT_EQ(CameraX, 0.0f);
+    EXPECT_EQ(RoamingGroup, 0);
+    EXPECT_EQ(EditorPlayTest, 1);  // the editor's switch is the editor's own
+    EXPECT_EQ(&Partner, &Actors[1]);
+    EXPECT_EQ(reinterpret_cast<char*>(&Partner) - reinterpret_cast<char*>(&Heroine), 80);
+}
+
+TEST(StageMath, TruncationAndTrails) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct { double in; int32_t out; } cases[] = {
+        {1.9, 1}, {-1.9, -1}, {-0.5, 0}, {2147483647.0, INT32_MAX}, {2147483648.0, INT32_MIN},
+        {-2147483648.0, INT32_MIN}, {-2147483648.9, INT32_MIN}, {-3e9, INT32_MIN}, {nan, INT32_MIN},
+        {std::numeric_limits<double>::infinity(), INT32_MIN},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TruncToI32(c.in), c.out) << c.in;
+    EXPECT_EQ(StoreTrail(40000.7f), -25536);
+    EXPECT_EQ(StoreTrail(-1.5f), -1);
+    EXPECT_EQ(StoreTrail(nan), 0);
+    EXPECT_EQ(WrapMul(1 << 30, 1 << 30), 0);
+    EXPECT_EQ(WrapMul(70000, 70000), static_cast<int32_t>(4900000000u & 0xffffffffu));
+    EXPECT_EQ(WrapAdd(INT32_MAX, 1), INT32_MIN);
+    EXPECT_EQ(Dir(static_cast<uint8_t>(300)), 44);
+    // A double constant, the product rounded once: 117; a float constant would give 116.
+    EXPECT_EQ(TruncToI32(MulConst(180.0f, 0.65)), 117);
+    EXPECT_EQ(TruncToI32(180.0f * 0.65f), 116);
+}
+
+TEST_F(StageBaseTest, SheetCellsStayInsideTheTable) {
+    SheetHandles[40][255] = 4711;  // "block", 256 cells
+    SheetHandles[106][3] = 4712;   // "emo01", 4 cells
+    EXPECT_EQ(SheetCell(40, 255), 4711);
+    EXPECT_EQ(SheetCell(106, 3), 4712);
+    const int none[][2] = {{106, 4}, {106, -1}, {106, 9999}, {40, 256}, {-1, 0}, {123, 0}, {128, 0}, {5000, 0}};
+    for (const auto& c : none) EXPECT_EQ(SheetCell(c[0], c[1]), -1) << c[0] << "," << c[1];
+}
+
+TEST_F(StageBaseTest, BossRecordNeedsALiveSlotInThePool) {
+    EXPECT_EQ(BossRecord(), nullptr);  // 9999
+    BossIndex = 511;
+    EXPECT_EQ(BossRecord(), nullptr);  // free slot
+    HostilePool[511].state = 1;
+    EXPECT_EQ(BossRecord(), &HostilePool[511]);
+    for (int bad : {-1, 512}) {
+        BossIndex = bad;
+        EXPECT_EQ(BossRecord(), nullptr) << bad;
+    }
+}
+
+TEST_F(StageBaseTest, EmoteShowsThenCoolsDown) {
+    Partner.index = 1;
+    MarkDraws();
+    ShowEmote(&Partner, 3, 1, 0);
+    EXPECT_EQ(DrawsSince(), 1);
+    const ObjectRecord& e = EmoteSlots[1];
+    EXPECT_EQ(e.state, 1);
+    EXPECT_EQ(e.kind, 3);
+    EXPECT_EQ(e.index, 1);
+    EXPECT_EQ(e.timer, 96);
+    EXPECT_GE(e.freeze, 600);
+    EXPECT_LE(e.freeze, 900);
+    const int cooldown = e.freeze;
+
+    ShowEmote(&Partner, 1, 1, 0);  // showing: nothing, no draw
+    EXPECT_EQ(DrawsSince(), 0);
+    EXPECT_EQ(e.kind, 3);
+
+    for (int f = 0; f < 95; ++f) UpdateEmotes();
+    EXPECT_EQ(e.state, 1);
+    UpdateEmotes();
+    EXPECT_EQ(e.state, 0);
+    EXPECT_EQ(e.freeze, cooldown);  // the cooldown waits for the showing to end
+    UpdateEmotes();
+    EXPECT_EQ(e.freeze, cooldown - 1);
+    ShowEmote(&Partner, 1, 1, 0);  // cooling: nothing
+    EXPECT_EQ(e.state, 0);
+    EXPECT_EQ(DrawsSince(), 0);
+
+    ShowEmote(&Heroine, 0, 1, 1);  // forced: restarts with a new, longer cooldown
+    EXPECT_EQ(DrawsSince(), 1);
+    EXPECT_EQ(e.state, 1);
+    EXPECT_EQ(e.index, 0);
+    EXPECT_GE(e.freeze, 1000);
+    EXPECT_LE(e.freeze, 1300);
+    for (int f = 0; f < 2000; ++f) UpdateEmotes();
+    EXPECT_EQ(e.freeze, 0);
+    EXPECT_EQ(EmoteSlots[0].state, 0);
+    EXPECT_EQ(EmoteSlots[0].freeze, 0);
+}
+
+TEST_F(StageBaseTest, HashSeesEveryFamilyButNotPaddingOrDisplayState) {
+    const uint64_t base = StageStateHash();
+    EXPECT_EQ(StageStateHash(), base);
+
+    struct Change { const char* name; void (*apply)(); };
+    const Change changes[] = {
+        {"heroine x", [] { Heroine.x = 1.0f; }},
+        {"-0.0 differs from 0.0", [] { Partner.vy = -0.0f; }},
+        {"hostile flag", [] { HostilePool[511].flag = 1; }},
+        {"effect trail", [] { EffectPool[2047].trailY[7] = 1; }},
+        {"ambient", [] { AmbientPool[63].timer = 1; }},
+        {"player-side", [] { PlayerSidePool[254].index = 1; }},
+        {"item", [] { ItemPool[15].image = 1; }},
+        {"emote", [] { EmoteSlots[2].freeze = 1; }},
+        {"site", [] { SiteTable[79].areaKind = 1; }},
+        {"radar", [] { RadarBlips[549].y = 1; }},
+        {"lap", [] { Lap = 1; }},
+        {"camera", [] { CameraTargetY = 0.5f; }},
+        {"flash", [] { FlashLength = 4; }},
+        {"run record", [] { CurrentRunRecord.topName[4][2] = 1; }},
+        {"message", [] { MessageState.NewsTimer = 1; }},
+        {"scene frame", [] { SceneFrame += 1; }},
+        {"hit-stop", [] { HitStop += 1; }},
+        {"input", [] { InputState ^= 0x10; }},
+        {"held row 0", [] { HoldFifth[0] += 1; }},
+        {"generator", [] { GetRand(5); }},
+    };
+    for (const Change& c : changes) {
+        ClearStageForTest();
+        SeedRandom(12345);
+        const uint64_t before = StageStateHash();
+        c.apply();
+        EXPECT_NE(StageStateHash(), before) << c.name;
+    }
+
+    ClearStageForTest();
+    SeedRandom(12345);
+    const uint64_t before = StageStateHash();
+    reinterpret_cast<unsigned char*>(&HostilePool[3])[1] = 0x77;  // padding after kind
+    reinterpret_cast<unsigned char*>(&SiteTable[3])[45] = 0x77;   // padding before level
+    const int32_t scene = SceneId;
+    SceneId = 77;
+    GlobalFrame += 5;
+    HoldUp[1] += 3;  // rows other than 0 belong to no input
+    EXPECT_EQ(StageStateHash(), before);
+    SceneId = scene;
+}
