@@ -2,6 +2,7 @@
 #include <bit>
 #include <initializer_list>
 #include <cstdint>
+#include <cstring>
 
 #include "frame/data_files.h"
 #include "frame/frame_state.h"
@@ -10,6 +11,7 @@
 #include "messages/message_window.h"
 #include "stage/stage.h"
 #include "stage/stage_globals.h"
+#include "stage/stage_map.h"
 #include "stage/stage_pools.h"
 
 namespace {
@@ -23,6 +25,16 @@ struct Hasher {
     }
     void Int(int64_t v) { Add(static_cast<uint64_t>(v)); }
     void Float(float v) { Add(std::bit_cast<uint32_t>(v)); }
+    // Records without compiler padding (the map image names its own padding bytes).
+    void Bytes(const void* data, std::size_t size) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (; size >= 8; size -= 8, p += 8) {
+            uint64_t v;
+            std::memcpy(&v, p, 8);
+            Add(v);
+        }
+        for (; size > 0; --size, ++p) Add(*p);
+    }
 };
 
 void AddObject(Hasher& s, const ObjectRecord& r) {
@@ -111,6 +123,11 @@ uint64_t StageStateHash() {
         s.Int(b.x);
         s.Int(b.y);
     }
+
+    // The map as it changes in play.
+    static_assert(sizeof(StageMap) == 30984 && sizeof(ChipDamage) == 14400);
+    s.Bytes(&StageMap, sizeof StageMap);
+    s.Bytes(ChipDamage, sizeof ChipDamage);
 
     // Stage globals.
     s.Int(StageNumber);

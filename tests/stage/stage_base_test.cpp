@@ -85,9 +85,9 @@ TEST_F(StageBaseTest, BossRecordNeedsALiveSlotInThePool) {
 
 TEST_F(StageBaseTest, EmoteShowsThenCoolsDown) {
     Partner.index = 1;
-    MarkDraws();
+    MarkDrawsHere();
     ShowEmote(&Partner, 3, 1, 0);
-    EXPECT_EQ(DrawsSince(), 1);
+    EXPECT_EQ(Draws(), 1);
     const ObjectRecord& e = EmoteSlots[1];
     EXPECT_EQ(e.state, 1);
     EXPECT_EQ(e.kind, 3);
@@ -98,7 +98,7 @@ TEST_F(StageBaseTest, EmoteShowsThenCoolsDown) {
     const int cooldown = e.freeze;
 
     ShowEmote(&Partner, 1, 1, 0);  // showing: nothing, no draw
-    EXPECT_EQ(DrawsSince(), 0);
+    EXPECT_EQ(Draws(), 0);
     EXPECT_EQ(e.kind, 3);
 
     for (int f = 0; f < 95; ++f) UpdateEmotes();
@@ -110,10 +110,10 @@ TEST_F(StageBaseTest, EmoteShowsThenCoolsDown) {
     EXPECT_EQ(e.freeze, cooldown - 1);
     ShowEmote(&Partner, 1, 1, 0);  // cooling: nothing
     EXPECT_EQ(e.state, 0);
-    EXPECT_EQ(DrawsSince(), 0);
+    EXPECT_EQ(Draws(), 0);
 
     ShowEmote(&Heroine, 0, 1, 1);  // forced: restarts with a new, longer cooldown
-    EXPECT_EQ(DrawsSince(), 1);
+    EXPECT_EQ(Draws(), 1);
     EXPECT_EQ(e.state, 1);
     EXPECT_EQ(e.index, 0);
     EXPECT_GE(e.freeze, 1000);

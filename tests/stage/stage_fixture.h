@@ -21,6 +21,19 @@ inline void ClearStageForTest() {
     ClearStageGlobals();
 }
 
+// Random draws counted from a mark (fewer than 624 between marks).
+inline int& DrawMark() {
+    static int mark = 0;
+    return mark;
+}
+inline void MarkDrawsHere() { DrawMark() = Random.readIndex; }
+// Draws since the mark; moves the mark.
+inline int Draws() {
+    const int n = (Random.readIndex - DrawMark() + 624) % 624;
+    DrawMark() = Random.readIndex;
+    return n;
+}
+
 class StageTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -28,15 +41,4 @@ protected:
         SeedRandom(12345);
         ClearStageForTest();
     }
-    // Words the generator has handed out since the last call (fewer than 624 between calls).
-    int DrawsSince() {
-        const int now = Random.readIndex;
-        const int n = (now - lastDraws_ + 624) % 624;
-        lastDraws_ = now;
-        return n;
-    }
-    void MarkDraws() { lastDraws_ = Random.readIndex; }
-
-private:
-    int lastDraws_ = 0;
 };
