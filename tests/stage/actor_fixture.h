@@ -26,6 +26,10 @@ class ActorTest : public FrameTest {
 protected:
     void SetUp() override {
         FrameTest::SetUp();
+        ResetStage();
+    }
+    // The stage part of SetUp, for tests that run several cases from scratch.
+    static void ResetStage() {
         BuildTrigTables();
         SeedRandom(4321);
         ClearStageForTest();
