@@ -240,7 +240,7 @@ TEST_F(StageMapTest, LoadAndSaveKeepTheFileBytes) {
         LoadStageMap(5);
         EXPECT_EQ(ChipDamage[5], 0) << l.size;
         std::vector<unsigned char> expected(30984, 0);
-        std::memcpy(expected.data(), bytes.data(), std::min<std::size_t>(l.size, 30984));
+        if (!bytes.empty()) std::memcpy(expected.data(), bytes.data(), std::min<std::size_t>(l.size, 30984));
         EXPECT_EQ(Image(), expected) << l.size;
         SaveStageMap(5);
         EXPECT_EQ(ReadBytes("MapData/05.vxe"), expected) << l.size;
