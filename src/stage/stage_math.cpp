@@ -2,6 +2,7 @@
 
 #include "frame/resource_table.h"
 #include "frame/resources.h"
+#include "frame/trig_random.h"
 #include "stage/stage_globals.h"
 
 int SheetCell(int slot, int frame) {
@@ -14,4 +15,9 @@ ObjectRecord* BossRecord() {
     if (BossIndex < 0 || BossIndex >= HostilePoolSize) return nullptr;
     ObjectRecord* boss = &HostilePool[BossIndex];
     return boss->state != 0 ? boss : nullptr;
+}
+
+bool InRadius(float x0, float y0, float x1, float y1, int32_t r) {
+    const auto whole = [](float v) { return static_cast<float>(TruncToI32(v)); };
+    return DistanceSquared(whole(x0), whole(y0), whole(x1), whole(y1)) < WrapMul(r, r);
 }

@@ -44,3 +44,6 @@ int SheetCell(int slot, int frame);
 
 // The boss's record: BossIndex below 512 and its slot live; else none.
 ObjectRecord* BossRecord();
+
+// The two points truncated to whole pixels first; their DistanceSquared below r * r.
+bool InRadius(float x0, float y0, float x1, float y1, int32_t r);

@@ -1,0 +1,3 @@
+#include "screens/run_record.h"
+
+int32_t ResultsFrame;
