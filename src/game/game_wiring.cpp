@@ -1,11 +1,16 @@
 #include "game/game_wiring.h"
 
 #include "frame/frame_loop.h"
+#include "frame/frame_state.h"
 #include "messages/message_window.h"
+#include "stage/stage.h"
 
 void InstallGame() {
     // The news tables are built at start-up, and an open event dialogue holds the game.
     InstallMessages();
+    // The stage runs alone (4) and under the results overlay (5).
+    RegisterSceneHandler(SceneStage, UpdateStage);
+    RegisterSceneHandler(SceneResults, UpdateStage);
     // The logo, title, stage, results and menu screens register here as their
     // subsystems land; until then those scenes draw nothing.
 }

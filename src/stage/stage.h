@@ -11,3 +11,10 @@
 // and playback or only shows (scene id, session flag, results frame, progress block,
 // miracle banner, global frame, sound cooldowns).
 uint64_t StageStateHash();
+
+// The scene handler of the stage (4), the stage under the results (5) and under the map
+// editor (50): starts the stage on its first frame, updates it in the play order, draws it.
+void UpdateStage();
+// Every pool and stage global cleared, the actors placed, the run record begun, the map
+// loaded with its hazards, the stage's messages built.
+void InitStage();

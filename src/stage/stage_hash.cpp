@@ -13,6 +13,7 @@
 #include "stage/stage_globals.h"
 #include "stage/stage_map.h"
 #include "stage/stage_pools.h"
+#include "stage/run_record.h"
 
 namespace {
 
@@ -160,6 +161,7 @@ uint64_t StageStateHash() {
 
     // The run in progress.
     AddScoreRecord(s, CurrentRunRecord);
+    s.Int(RunFrames);
 
     // The message window.
     s.Int(MessageState.MessageKind);

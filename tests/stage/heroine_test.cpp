@@ -3,7 +3,7 @@
 
 #include "actor_fixture.h"
 #include "frame/input_replay.h"
-#include "screens/run_record.h"
+#include "stage/run_record.h"
 #include "stage/effects_actors.h"
 
 namespace {

@@ -1,3 +1,0 @@
-#include "screens/run_record.h"
-
-int32_t ResultsFrame;
