@@ -10,7 +10,7 @@
 #include "frame/resources.h"
 #include "messages/message_window.h"
 #include "platform/DxLib.h"
-#include "stage/effects_actors.h"
+#include "stage/effects.h"
 #include "stage/emotes.h"
 #include "stage/run_record.h"
 #include "stage/stage_globals.h"

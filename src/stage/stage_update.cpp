@@ -11,10 +11,11 @@
 #include "stage/emotes.h"
 #include "stage/heroine.h"
 #include "stage/partner.h"
-#include "stage/radar.h"
+// TEMP
+void BuildRadarBlips();
 #include "stage/run_record.h"
 #include "stage/stage.h"
-#include "stage/stage_draw.h"
+void DrawStage();
 #include "stage/stage_globals.h"
 #include "stage/stage_map.h"
 #include "stage/stage_pools.h"

@@ -4,7 +4,7 @@
 #include "actor_fixture.h"
 #include "frame/input_replay.h"
 #include "stage/run_record.h"
-#include "stage/effects_actors.h"
+#include "stage/effects.h"
 
 namespace {
 
