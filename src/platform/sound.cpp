@@ -97,7 +97,11 @@ bool LoadSegment(const char* path, SoundSegment* seg) {
         return DecodeSoundFile(bytes.data(), bytes.size(), &seg->pcm);
     seg->bytes = std::move(bytes);
     seg->decoder.reset(OpenSoundDecoder(seg->bytes.data(), seg->bytes.size()));
-    return seg->decoder != nullptr;
+    if (!seg->decoder) return false;
+    // A file cut after its headers opens fine but has nothing to play: refused here,
+    // as decoding it whole at load would refuse it.
+    int16_t first[2];
+    return ReadSoundDecoder(seg->decoder.get(), first, 1) == 1 && RewindSoundDecoder(seg->decoder.get());
 }
 
 int AddSound(SoundRecord record) {

@@ -135,6 +135,22 @@ Bytes MakeOgg(int channels, int rate, int frames, double hz) {
     return out;
 }
 
+// The pages of an Ogg file that come before its first audio page: what a download cut
+// short after the headers leaves.
+Bytes OggHeadersOnly(const Bytes& ogg) {
+    std::size_t pos = 0;
+    while (pos + 27 <= ogg.size()) {
+        uint64_t granule = 0;
+        for (int i = 0; i < 8; ++i) granule |= uint64_t(ogg[pos + 6 + i]) << (8 * i);
+        const int segments = ogg[pos + 26];
+        std::size_t length = 27 + static_cast<std::size_t>(segments);
+        for (int i = 0; i < segments; ++i) length += ogg[pos + 27 + i];
+        if (granule != 0) break;
+        pos += length;
+    }
+    return Bytes(ogg.begin(), ogg.begin() + static_cast<std::ptrdiff_t>(pos));
+}
+
 // Silent MPEG-1 layer III frames: 128 kbit/s, 44.1 kHz, mono, all side info zero.
 Bytes MakeSilentMp3(int frameCount) {
     Bytes b;
@@ -258,6 +274,8 @@ TEST_F(SoundTest, FilesOfNoKnownFormatGiveNoHandle) {
     Bytes oggNotVorbis = {'O', 'g', 'g', 'S', 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8};
     oggNotVorbis.resize(300, 0x20);
     const Bytes emptyWave = MakeWave(2, 44100, 16, {});
+    const Bytes oggHeaders = OggHeadersOnly(MakeOgg(2, 22050, 4000, 440.0));
+    ASSERT_GT(oggHeaders.size(), 100u);
 
     const struct {
         const char* what;
@@ -273,6 +291,7 @@ TEST_F(SoundTest, FilesOfNoKnownFormatGiveNoHandle) {
         {"garbage", garbage},
         {"Ogg that is not Vorbis", oggNotVorbis},
         {"no samples", emptyWave},
+        {"Ogg with only its headers", oggHeaders},
         {"empty file", {}},
         {"text", Bytes{'h', 'e', 'l', 'l', 'o'}},
     };
