@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -213,10 +214,22 @@ void ReleaseAllSounds() {
     }
 }
 
+// An abrupt exit (the X library calls exit() when the display goes away) runs the static
+// destructors while the device thread may still be mixing: the device closes first.
+void CloseSoundDeviceAtExit() {
+    if (AudioDevice != 0) {
+        SDL_CloseAudioDevice(AudioDevice);
+        AudioDevice = 0;
+    }
+}
+
 }  // namespace
 
 void StartSoundDevice(bool realDevice) {
     if (!realDevice || AudioDevice != 0) return;
+    // Registered after the tables above were built, so it runs before they are destroyed.
+    static const bool closesAtExit = std::atexit(CloseSoundDeviceAtExit) == 0;
+    (void)closesAtExit;
     // Without a device the game runs silent.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "SDL audio: %s\n", SDL_GetError());

@@ -692,4 +692,25 @@ TEST_F(SoundTest, DeviceThreadPlaysSoundsThroughWhileTheGameCalls) {
     unsetenv("SDL_AUDIODRIVER");
 }
 
+// When the display goes away the X library calls exit(): the static destructors then run
+// while the device thread mixes. The disk driver with no delay mixes without a pause, so a
+// sound table torn down under it shows (under AddressSanitizer) as a use after free.
+TEST_F(SoundTest, ExitWhileTheDeviceMixesIsClean) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string effect = Put("loop.wav", MakeWave(1, 22050, 16, MonoOf(4000, [](int i) { return i % 300; })));
+    const std::string music = Put("loop.bgm", MakeOgg(2, 48000, 9000, 440.0));
+    EXPECT_EXIT(
+        {
+            setenv("SDL_AUDIODRIVER", "disk", 1);
+            setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+            setenv("SDL_DISKAUDIODELAY", "0", 1);
+            platform::StartSoundDevice(true);
+            for (int i = 0; i < 8; ++i) PlaySoundMem(LoadSoundMem(effect.c_str(), 3), DX_PLAYTYPE_LOOP, 1);
+            PlaySoundMem(LoadSoundMem2(music.c_str(), music.c_str()), DX_PLAYTYPE_LOOP, 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(3), "");
+}
+
 }  // namespace
