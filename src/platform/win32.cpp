@@ -82,13 +82,15 @@ uint64_t FileTimeOf(const struct timespec& t) {
 Handle CreateFileA(const char* path, uint32_t shareMode) {
     if (!path || !*path) return 0;
     const std::string host = platform::MatchPathCase(platform::SlashGamePath(path));
-    int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: opening a FIFO would wait for a writer before the check below refuses it.
+    int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return 0;
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
         return 0;
     }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     std::pair<dev_t, ino_t> id(st.st_dev, st.st_ino);
     {
         std::lock_guard<std::mutex> lock(shareMutex);
