@@ -79,6 +79,17 @@ uint64_t FileTimeOf(const struct timespec& t) {
 
 }  // namespace
 
+const char* WhyFileCannotBeOpened(const char* path) {
+    if (!path || !*path) return "no name was given";
+    const std::string host = platform::MatchPathCase(platform::SlashGamePath(path));
+    struct stat st;
+    if (stat(host.c_str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? "there is no such file" : "it cannot be looked at (no permission)";
+    if (!S_ISREG(st.st_mode)) return "it is not a regular file";
+    if (access(host.c_str(), R_OK) != 0) return "it cannot be read (no permission)";
+    return nullptr;
+}
+
 Handle CreateFileA(const char* path, uint32_t shareMode) {
     if (!path || !*path) return 0;
     const std::string host = platform::MatchPathCase(platform::SlashGamePath(path));
