@@ -2,6 +2,9 @@
 // the kit's byte and string helpers.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <signal.h>
 #include <unistd.h>
@@ -155,6 +158,11 @@ TEST_F(SystemTest, StartFailsWithoutADisplay) {
 // With no display SDL would fall back on a driver that shows nothing and the game would run
 // unseen: the start fails with one line saying why, unless such a driver was asked for.
 TEST_F(SystemTest, StartFailsWhenNoDisplayCanBeReached) {
+#ifdef __SANITIZE_ADDRESS__
+    // The display libraries SDL tries, loads and unloads keep blocks the leak checker
+    // cannot even attribute; our own leaks show in the other tests.
+    __lsan::ScopedDisabler libraryBlocks;
+#endif
     const char* oldDisplay = std::getenv("DISPLAY");
     const std::string savedDisplay = oldDisplay ? oldDisplay : "";
     unsetenv("SDL_VIDEODRIVER");
