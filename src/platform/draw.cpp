@@ -189,7 +189,7 @@ struct GraphPlan {
 
 // Bounds and projection: false when the draw shows nothing. The drawable box's
 // corners, projected onto the screen, give the rows and columns to visit.
-bool PlanGraphDraw(const GraphDraw& g, GraphPlan& plan) {
+[[gnu::always_inline]] inline bool PlanGraphDraw(const GraphDraw& g, GraphPlan& plan) {
     if (ClipIsEmpty() || BlendDrawsNothing()) return false;
     if (g.boxX1 >= g.boxX2 || g.boxY1 >= g.boxY2) return false;
     const double coeffs[8] = {g.x0, g.y0, g.a, g.b, g.d, g.e, g.pu, g.pv};
@@ -310,7 +310,7 @@ bool PlanGraphDraw(const GraphDraw& g, GraphPlan& plan) {
 // reads the next texel row, so the rows follow without redoing the arithmetic.
 // The positions are the same ones the general rows compute (exact in double at
 // these sizes). False when the draw is not such a one.
-bool DrawUnscaledRows(const GraphDraw& g, const GraphPlan& plan) {
+[[gnu::always_inline]] inline bool DrawUnscaledRows(const GraphDraw& g, const GraphPlan& plan) {
     if (!(g.a == 1.0 && g.b == 0.0 && g.d == 0.0 && g.e == 1.0 && !g.gauge && std::fabs(g.x0) < 16777216.0 &&
           std::fabs(g.y0) < 16777216.0))
         return false;
@@ -334,13 +334,15 @@ bool DrawUnscaledRows(const GraphDraw& g, const GraphPlan& plan) {
 
 // Every other draw: each row's span found on its own, then the rows sampled
 // and blended in one pass where the level allows, else span by span.
-void DrawSteppedRows(const GraphDraw& g, const GraphPlan& plan) {
+[[gnu::always_inline]] inline void DrawSteppedRows(const GraphDraw& g, const GraphPlan& plan) {
     const RowSetup& r = plan.rows;
+    // The finders get a copy, so that the plan stays out of memory.
+    const RowSetup setup = r;
 #if defined(__x86_64__) || defined(__i386__)
     const bool round = HasSse41 && GetPixelKernelLevel() != kPixelKernelsPlain;
-    const int spanCount = round ? FindRowSpansSse41(r, plan.py1, plan.py2) : FindRowSpans(r, plan.py1, plan.py2);
+    const int spanCount = round ? FindRowSpansSse41(setup, plan.py1, plan.py2) : FindRowSpans(setup, plan.py1, plan.py2);
 #else
-    const int spanCount = FindRowSpans(r, plan.py1, plan.py2);
+    const int spanCount = FindRowSpans(setup, plan.py1, plan.py2);
 #endif
     if (plan.sampleBlend) {
         for (int k = 0; k < spanCount; ++k) {
