@@ -360,6 +360,8 @@ struct GraphPlan {
     }
 }
 
+// A graph draw. Its steps are written apart but inline into this one routine,
+// which keeps the plan's values in registers across the rows.
 int DrawGraphCore(const GraphDraw& g) {
     GraphPlan plan;
     if (!PlanGraphDraw(g, plan)) return 0;
