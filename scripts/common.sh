@@ -8,6 +8,7 @@ RUN_PACKAGES=(
   g++ cmake ninja-build pkg-config
   libsdl2-dev libpng-dev zlib1g-dev libjpeg-dev libvorbis-dev libogg-dev libmpg123-dev libtheora-dev
   libfreetype-dev libfontconfig-dev fonts-wqy-microhei
+  libsoxr-dev
 )
 # What the tests, the benchmark and the fuzz targets add (./test).
 TEST_PACKAGES=(

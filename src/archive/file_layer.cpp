@@ -1,10 +1,12 @@
 #include "archive/file_layer.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "archive/archive_log.h"
 #include "archive/archive_table.h"
 #include "archive/raw_image.h"
+#include "platform/win32.h"
 
 char ArchiveExtension[kArchiveExtensionSize];
 int ArchiveExtensionLength;
@@ -24,6 +26,28 @@ char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 
 // The working directory as the file layer starts: recorded through slot 8, set back through slot 7.
 char StartDirectory[256];
 bool StartDirectoryKept;
+
+// The first archive the last path lookup wanted and could not open, and the last one said
+// to be unusable: a missing archive is reported once, not for every file looked for in it.
+char UnusableArchive[kFullPathSize];
+char SaidUnusableArchive[kFullPathSize];
+
+void SayUnusableArchive() {
+    if (!UnusableArchive[0] || std::strcmp(UnusableArchive, SaidUnusableArchive) == 0) return;
+    std::memcpy(SaidUnusableArchive, UnusableArchive, sizeof SaidUnusableArchive);
+    const char* why = win32::WhyFileCannotBeOpened(UnusableArchive);
+    if (!why) why = "it is no archive made with this game's key, or it is damaged";
+    char line[kFullPathSize + 128];
+    std::snprintf(line, sizeof line, "Resource archive \"%s\" cannot be used: %s\n", UnusableArchive, why);
+    ErrorLogAdd(line);
+    std::fputs(line, stderr);
+}
+
+void NoteUnusableArchive(const char* path) {
+    if (UnusableArchive[0]) return;
+    const size_t length = std::strlen(path);
+    if (length < sizeof UnusableArchive) std::memcpy(UnusableArchive, path, length + 1);
+}
 
 }  // namespace
 
@@ -219,6 +243,7 @@ int MakeFullPath(const char* path, FullPath* out) {
 
 int ResolveArchivePath(const char* path, int* index, char* archivePath, char* innerPath) {
     static FullPath full;  // one at a time, like every table here
+    UnusableArchive[0] = 0;
     if (!path || MakeFullPath(path, &full) != 0 || full.workLength < 0) return -1;
 
     const char* extension = ArchiveExtensionLength > 0 ? ArchiveExtension : "DXA";
@@ -229,7 +254,10 @@ int ResolveArchivePath(const char* path, int* index, char* archivePath, char* in
     if (L > 0 && full.length > L && std::memcmp(full.upper, ArchivePathCache.upperPath, L) == 0 &&
         full.upper[L] == '/') {
         found = OpenArchiveByPath(ArchivePathCache.index, ArchivePathCache.upperPath, ArchivePathCache.path);
-        if (found < 0) return -1;
+        if (found < 0) {
+            NoteUnusableArchive(ArchivePathCache.path);
+            return -1;
+        }
         prefix = L;
     } else {
         // Shallower folders first; never the working directory itself or anything above it.
@@ -245,6 +273,7 @@ int ResolveArchivePath(const char* path, int* index, char* archivePath, char* in
                 upperCandidate[at + 1 + i] = UpperAscii(extension[i]);
             }
             found = OpenArchiveByPath(-1, upperCandidate, candidate);
+            if (found < 0) NoteUnusableArchive(candidate);
             if (found >= 0) {
                 prefix = at;
                 ArchivePathCache.index = found;
@@ -289,6 +318,8 @@ StreamHandle ArchiveModeOpen(const char* path, int cacheFlag, int, int asyncFlag
     if (ResolveArchivePath(path, &index, nullptr, innerPath) != 0) {
         record->file = path ? OpenPlainFile(path, cacheFlag, 1, asyncFlag) : nullptr;
         if (!record->file) {
+            // Neither in an archive nor loose: say once why the archive it would be in is no use.
+            SayUnusableArchive();
             DxFree(record);
             return 0;
         }

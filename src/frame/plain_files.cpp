@@ -2,6 +2,21 @@
 #include "frame/plain_files.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+// Opening a FIFO would wait for a writer for ever, and a device or folder is no file of ours.
+// Something missing counts as regular: the open that follows finds out.
+bool RegularOrMissing(const char* path) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    return status.type() == std::filesystem::file_type::regular ||
+           status.type() == std::filesystem::file_type::not_found;
+}
+
+}  // namespace
 
 bool MakePlainPath(const char* gamePath, char* out, std::size_t outSize) {
     if (gamePath == nullptr || out == nullptr || outSize == 0) return false;
@@ -30,7 +45,8 @@ bool MakePlainPath(const char* gamePath, char* out, std::size_t outSize) {
 
 std::FILE* OpenGameFile(const char* gamePath, const char* mode) {
     char path[512];
-    if (!MakePlainPath(gamePath, path, sizeof path)) return nullptr;
+    if (!MakePlainPath(gamePath, path, sizeof path) || mode == nullptr) return nullptr;
+    if (!RegularOrMissing(path)) return nullptr;
     return std::fopen(path, mode);
 }
 
@@ -39,6 +55,7 @@ bool SavePlainFile(const char* gamePath, const PlainFilePiece* pieces, int piece
     char temporary[520];
     if (!MakePlainPath(gamePath, path, sizeof path)) return false;
     std::snprintf(temporary, sizeof temporary, "%s.tmp", path);
+    if (!RegularOrMissing(temporary)) return false;
     std::FILE* file = std::fopen(temporary, "wb");
     if (file == nullptr) return false;
     bool whole = true;

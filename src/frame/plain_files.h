@@ -10,12 +10,14 @@
 // path does not fit `outSize` or is empty.
 bool MakePlainPath(const char* gamePath, char* out, std::size_t outSize);
 
-// fopen on the plain form of a game path; nullptr when it cannot be opened.
+// fopen on the plain form of a game path; nullptr when it cannot be opened or is there
+// but is no regular file (a FIFO, a device, a folder).
 std::FILE* OpenGameFile(const char* gamePath, const char* mode);
 
 // Writes the pieces, in order, to a temporary file in the same folder, flushes it and
 // renames it over gamePath. When anything fails the old file stays as it was and the
-// temporary is removed. Returns true when the new file is in place.
+// temporary is removed (one that was there and is no regular file is left alone, and the
+// save fails). Returns true when the new file is in place.
 struct PlainFilePiece {
     const void* data;
     std::size_t size;

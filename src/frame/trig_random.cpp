@@ -33,8 +33,8 @@ void BuildTrigTables() {
 }
 
 int32_t DistanceSquared(float x0, float y0, float x1, float y1) {
-    const int32_t dx = static_cast<int32_t>(x0 - x1);
-    const int32_t dy = static_cast<int32_t>(y0 - y1);
+    const int32_t dx = TruncToI32(x0 - x1);
+    const int32_t dy = TruncToI32(y0 - y1);
     // Wrapping like the 32-bit original for far-apart points, without overflow in C++.
     return static_cast<int32_t>(static_cast<uint32_t>(dx) * static_cast<uint32_t>(dx) +
                                 static_cast<uint32_t>(dy) * static_cast<uint32_t>(dy));

@@ -11,6 +11,13 @@ extern float SinTable[256];
 extern uint16_t AtanTable[513];
 extern const uint16_t OctantBase[8];
 
+// Float to integer toward zero; NaN and values outside the 32-bit range give INT32_MIN,
+// the processor's "integer indefinite", instead of undefined behaviour.
+constexpr int32_t TruncToI32(double v) {
+    if (!(v > -2147483649.0 && v < 2147483648.0)) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
 void BuildTrigTables();
 int32_t DistanceSquared(float x0, float y0, float x1, float y1);
 // Clockwise on screen (0 right, 64 down): the opposite sense of the tables.

@@ -175,20 +175,33 @@ __attribute__((target("sse4.1"))) int FindRowSpansSse41(const RowSetup& s, int p
 const bool HasSse41 = (__builtin_cpu_init(), __builtin_cpu_supports("sse4.1"));
 #endif
 
-int DrawGraphCore(const GraphDraw& g) {
-    if (ClipIsEmpty() || BlendDrawsNothing()) return 0;
-    if (g.boxX1 >= g.boxX2 || g.boxY1 >= g.boxY2) return 0;
+// A graph draw worked out once for all its rows: the screen rectangle it may
+// touch, the stepping through the graph, and the kernels that fill a row.
+struct GraphPlan {
+    RowSetup rows;
+    int px1, px2, py1, py2;
+    bool bilinear, tint, copyRows;
+    GraphRecord* rule;
+    BlendRowFunction blendRow;
+    int param;
+    SampleBlendFunction sampleBlend;
+};
+
+// Bounds and projection: false when the draw shows nothing. The drawable box's
+// corners, projected onto the screen, give the rows and columns to visit.
+[[gnu::always_inline]] inline bool PlanGraphDraw(const GraphDraw& g, GraphPlan& plan) {
+    if (ClipIsEmpty() || BlendDrawsNothing()) return false;
+    if (g.boxX1 >= g.boxX2 || g.boxY1 >= g.boxY2) return false;
     const double coeffs[8] = {g.x0, g.y0, g.a, g.b, g.d, g.e, g.pu, g.pv};
     for (double c : coeffs)
-        if (!std::isfinite(c)) return 0;
+        if (!std::isfinite(c)) return false;
     // Scales below 1/65536 (a graph shrunk below any pixel) draw nothing; this also
     // keeps every fixed-point sum far inside 64 bits.
     const double limit = 65536.0;
-    if (std::fabs(g.a) > limit || std::fabs(g.b) > limit || std::fabs(g.d) > limit || std::fabs(g.e) > limit) return 0;
+    if (std::fabs(g.a) > limit || std::fabs(g.b) > limit || std::fabs(g.d) > limit || std::fabs(g.e) > limit) return false;
     const double det = g.a * g.e - g.b * g.d;
-    if (!(std::fabs(det) > 1e-300) || !std::isfinite(det)) return 0;
+    if (!(std::fabs(det) > 1e-300) || !std::isfinite(det)) return false;
 
-    // The drawable box's corners on the screen give the rows and columns to visit.
     double minX = HUGE_VAL, maxX = -HUGE_VAL, minY = HUGE_VAL, maxY = -HUGE_VAL;
     for (int corner = 0; corner < 4; ++corner) {
         const double du = ((corner & 1) ? g.boxX2 : g.boxX1) - g.pu;
@@ -200,123 +213,159 @@ int DrawGraphCore(const GraphDraw& g) {
         minY = std::min(minY, Y);
         maxY = std::max(maxY, Y);
     }
-    if (!(minX <= maxX) || !(minY <= maxY)) return 0;
+    if (!(minX <= maxX) || !(minY <= maxY)) return false;
     // One pixel of margin each way; the exact test per pixel follows.
     const double left = std::max(std::floor(minX - 0.5) - 1, static_cast<double>(Draw.clipX1));
     const double right = std::min(std::ceil(maxX - 0.5) + 2, static_cast<double>(Draw.clipX2));
     const double top = std::max(std::floor(minY - 0.5) - 1, static_cast<double>(Draw.clipY1));
     const double bottom = std::min(std::ceil(maxY - 0.5) + 2, static_cast<double>(Draw.clipY2));
-    if (!(left < right) || !(top < bottom)) return 0;
-    const int px1 = static_cast<int>(left), px2 = static_cast<int>(right);
-    const int py1 = static_cast<int>(top), py2 = static_cast<int>(bottom);
+    if (!(left < right) || !(top < bottom)) return false;
+    plan.px1 = static_cast<int>(left);
+    plan.px2 = static_cast<int>(right);
+    plan.py1 = static_cast<int>(top);
+    plan.py2 = static_cast<int>(bottom);
 
-    const int64_t du = std::llround(g.a * 4294967296.0), dv = std::llround(g.d * 4294967296.0);
-    const double inverseDu = du != 0 ? 1.0 / static_cast<double>(du) : 0.0;
-    const double inverseDv = dv != 0 ? 1.0 / static_cast<double>(dv) : 0.0;
-    const int64_t boxU1 = g.boxX1 * kOne, boxU2 = g.boxX2 * kOne;
-    const int64_t boxV1 = g.boxY1 * kOne, boxV2 = g.boxY2 * kOne;
-    const bool bilinear = Draw.drawMode == DX_DRAWMODE_BILINEAR;
-    GraphRecord* rule = Draw.blendGraph != -1 ? GraphTable.Get(Draw.blendGraph) : nullptr;
-    const bool tint = !BrightIsWhite();
-    const bool copyRows = g.opaque && !tint && !rule && !g.gauge && Draw.blendMode == DX_BLENDMODE_NOBLEND;
-    const BlendRowFunction blendRow = ChooseBlendRow(tint);
-    const int param = Draw.blendMode == DX_BLENDMODE_NOBLEND ? 255 : Draw.blendParam;
-    const bool unitRow = du == kOne && dv == 0;
+    RowSetup& r = plan.rows;
+    r.a = g.a;
+    r.b = g.b;
+    r.d = g.d;
+    r.e = g.e;
+    r.pu = g.pu;
+    r.pv = g.pv;
+    r.y0 = g.y0;
+    r.dx0 = (plan.px1 + 0.5) - g.x0;
+    r.du = std::llround(g.a * 4294967296.0);
+    r.dv = std::llround(g.d * 4294967296.0);
+    r.inverseDu = r.du != 0 ? 1.0 / static_cast<double>(r.du) : 0.0;
+    r.inverseDv = r.dv != 0 ? 1.0 / static_cast<double>(r.dv) : 0.0;
+    r.boxU1 = g.boxX1 * kOne;
+    r.boxU2 = g.boxX2 * kOne;
+    r.boxV1 = g.boxY1 * kOne;
+    r.boxV2 = g.boxY2 * kOne;
+    r.width = plan.px2 - plan.px1;
+    r.unitRow = r.du == kOne && r.dv == 0;
+
+    plan.bilinear = Draw.drawMode == DX_DRAWMODE_BILINEAR;
+    plan.rule = Draw.blendGraph != -1 ? GraphTable.Get(Draw.blendGraph) : nullptr;
+    plan.tint = !BrightIsWhite();
+    plan.copyRows = g.opaque && !plan.tint && !plan.rule && !g.gauge && Draw.blendMode == DX_BLENDMODE_NOBLEND;
+    plan.blendRow = ChooseBlendRow(plan.tint);
+    plan.param = Draw.blendMode == DX_BLENDMODE_NOBLEND ? 255 : Draw.blendParam;
     // Rows that step through the graph other than texel by texel are sampled and
     // blended in one pass where the processor allows.
-    const SampleBlendFunction sampleBlend = !unitRow && !rule && !g.gauge ? ChooseSampleBlend(bilinear, tint) : nullptr;
-    const double dx0 = (px1 + 0.5) - g.x0;
-    const int width = px2 - px1;
+    plan.sampleBlend = !r.unitRow && !plan.rule && !g.gauge ? ChooseSampleBlend(plan.bilinear, plan.tint) : nullptr;
+    return true;
+}
 
-    // One row's span [lo, hi) of pixels, from the fixed-point position (U, V) of its first column.
-    auto drawSpan = [&](int py, int64_t lo, int64_t hi, int64_t U, int64_t V) {
-        const int n = static_cast<int>(hi - lo);
-        const int64_t u = U + lo * du, v = V + lo * dv;
-        uint32_t* dst = BackScreenPixels + py * kScreenWidth + px1 + lo;
+// The span drawer: row py's pixels [lo, hi), from the fixed-point position
+// (U, V) of the row's first column.
+[[gnu::always_inline]] inline void DrawSpan(const GraphDraw& g, const GraphPlan& plan, int py, int64_t lo, int64_t hi, int64_t U,
+                                            int64_t V) {
+    const RowSetup& r = plan.rows;
+    const int n = static_cast<int>(hi - lo);
+    const int64_t u = U + lo * r.du, v = V + lo * r.dv;
+    uint32_t* dst = BackScreenPixels + py * kScreenWidth + plan.px1 + lo;
 
-        // Unit steps along the row: texels come straight from one graph row, and a
-        // bilinear draw whose weights are all zero is the nearest draw.
-        const bool zeroWeights = ((u - kOne / 2) >> 24 & 255) == 0 && ((v - kOne / 2) >> 24 & 255) == 0;
-        const uint32_t* src;
-        if (unitRow && (!bilinear || zeroWeights)) {
-            src = g.pixels + (v >> 32) * g.stride + (u >> 32);
-            if (copyRows) {
-                CopyOpaque(dst, src, n);
-                return;
-            }
-            if (g.gauge || (tint && rule)) {
-                std::memcpy(RowTexels, src, n * sizeof(uint32_t));
-                src = RowTexels;
-            }
-        } else {
-            if (bilinear)
-                SampleBilinear(RowTexels, n, u, v, du, dv, g.pixels, g.stride, g.boxX1, g.boxY1, g.boxX2, g.boxY2);
-            else
-                SampleNearest(RowTexels, n, u, v, du, dv, g.pixels, g.stride);
+    // Unit steps along the row: texels come straight from one graph row, and a
+    // bilinear draw whose weights are all zero is the nearest draw.
+    const bool zeroWeights = ((u - kOne / 2) >> 24 & 255) == 0 && ((v - kOne / 2) >> 24 & 255) == 0;
+    const uint32_t* src;
+    if (r.unitRow && (!plan.bilinear || zeroWeights)) {
+        src = g.pixels + (v >> 32) * g.stride + (u >> 32);
+        if (plan.copyRows) {
+            CopyOpaque(dst, src, n);
+            return;
+        }
+        if (g.gauge || (plan.tint && plan.rule)) {
+            std::memcpy(RowTexels, src, n * sizeof(uint32_t));
             src = RowTexels;
         }
-        if (g.gauge) {
-            const double up = g.gaugeY - (py + 0.5);
-            for (int i = 0; i < n; ++i) {
-                const double right = (px1 + lo + i + 0.5) - g.gaugeX;
-                if (!(PseudoAngle(right, up) < g.gaugeLimit)) RowTexels[i] = 0;
-            }
-        }
-        if (rule) {
-            if (tint) TintTexels(RowTexels, n);
-            BlendRuleSpan(dst, src, n, px1 + static_cast<int>(lo), py, rule);
-        } else if (src == RowTexels) {
-            const int padded = (n + kRowPadding - 1) & -kRowPadding;
-            std::fill(RowTexels + n, RowTexels + padded, 0u);
-            blendRow(dst, src, padded, param);
-        } else {
-            blendRow(dst, src, n, param);
-        }
-    };
-
-    // Unscaled and unturned: every row has the same span and reads the next texel
-    // row, so the rows follow without redoing the arithmetic. The positions are
-    // the same ones the general loop computes (exact in double at these sizes).
-    if (g.a == 1.0 && g.b == 0.0 && g.d == 0.0 && g.e == 1.0 && !g.gauge && std::fabs(g.x0) < 16777216.0 &&
-        std::fabs(g.y0) < 16777216.0) {
-        const double dyFirst = (py1 + 0.5) - g.y0, dyLast = (py2 - 0.5) - g.y0;
-        const double u0 = g.a * dx0 + g.b * dyFirst + g.pu;
-        const double vFirst = g.d * dx0 + g.e * dyFirst + g.pv, vLast = g.d * dx0 + g.e * dyLast + g.pv;
-        if (std::fabs(u0) <= 268435456.0 && std::fabs(vFirst) <= 268435456.0 && std::fabs(vLast) <= 268435456.0) {
-            const int64_t U = FloorToInt(u0 * 4294967296.0);
-            const int64_t V = FloorToInt(vFirst * 4294967296.0);
-            const int rows = py2 - py1;
-            if (FloorToInt(vLast * 4294967296.0) == V + (rows - 1) * kOne) {
-                const int64_t lo = std::max<int64_t>((boxU1 - U + kOne - 1) >> 32, 0);
-                const int64_t hi = std::min<int64_t>(((boxU2 - 1 - U) >> 32) + 1, width);
-                const int64_t first = std::max<int64_t>((boxV1 - V + kOne - 1) >> 32, 0);
-                const int64_t last = std::min<int64_t>(((boxV2 - 1 - V) >> 32) + 1, rows);
-                if (lo < hi)
-                    for (int64_t k = first; k < last; ++k) drawSpan(py1 + static_cast<int>(k), lo, hi, U, V + k * kOne);
-                return 0;
-            }
+    } else {
+        if (plan.bilinear)
+            SampleBilinear(RowTexels, n, u, v, r.du, r.dv, g.pixels, g.stride, g.boxX1, g.boxY1, g.boxX2, g.boxY2);
+        else
+            SampleNearest(RowTexels, n, u, v, r.du, r.dv, g.pixels, g.stride);
+        src = RowTexels;
+    }
+    if (g.gauge) {
+        const double up = g.gaugeY - (py + 0.5);
+        for (int i = 0; i < n; ++i) {
+            const double right = (plan.px1 + lo + i + 0.5) - g.gaugeX;
+            if (!(PseudoAngle(right, up) < g.gaugeLimit)) RowTexels[i] = 0;
         }
     }
+    if (plan.rule) {
+        if (plan.tint) TintTexels(RowTexels, n);
+        BlendRuleSpan(dst, src, n, plan.px1 + static_cast<int>(lo), py, plan.rule);
+    } else if (src == RowTexels) {
+        const int padded = (n + kRowPadding - 1) & -kRowPadding;
+        std::fill(RowTexels + n, RowTexels + padded, 0u);
+        plan.blendRow(dst, src, padded, plan.param);
+    } else {
+        plan.blendRow(dst, src, n, plan.param);
+    }
+}
 
-    const RowSetup setup = {g.a, g.b, g.d, g.e, g.pu, g.pv, g.y0, dx0, du, dv, inverseDu, inverseDv,
-                            boxU1, boxU2, boxV1, boxV2, width, unitRow};
+// The unscaled path: unscaled and unturned, every row has the same span and
+// reads the next texel row, so the rows follow without redoing the arithmetic.
+// The positions are the same ones the general rows compute (exact in double at
+// these sizes). False when the draw is not such a one.
+[[gnu::always_inline]] inline bool DrawUnscaledRows(const GraphDraw& g, const GraphPlan& plan) {
+    if (!(g.a == 1.0 && g.b == 0.0 && g.d == 0.0 && g.e == 1.0 && !g.gauge && std::fabs(g.x0) < 16777216.0 &&
+          std::fabs(g.y0) < 16777216.0))
+        return false;
+    const RowSetup& r = plan.rows;
+    const double dyFirst = (plan.py1 + 0.5) - g.y0, dyLast = (plan.py2 - 0.5) - g.y0;
+    const double u0 = g.a * r.dx0 + g.b * dyFirst + g.pu;
+    const double vFirst = g.d * r.dx0 + g.e * dyFirst + g.pv, vLast = g.d * r.dx0 + g.e * dyLast + g.pv;
+    if (!(std::fabs(u0) <= 268435456.0 && std::fabs(vFirst) <= 268435456.0 && std::fabs(vLast) <= 268435456.0)) return false;
+    const int64_t U = FloorToInt(u0 * 4294967296.0);
+    const int64_t V = FloorToInt(vFirst * 4294967296.0);
+    const int rows = plan.py2 - plan.py1;
+    if (FloorToInt(vLast * 4294967296.0) != V + (rows - 1) * kOne) return false;
+    const int64_t lo = std::max<int64_t>((r.boxU1 - U + kOne - 1) >> 32, 0);
+    const int64_t hi = std::min<int64_t>(((r.boxU2 - 1 - U) >> 32) + 1, r.width);
+    const int64_t first = std::max<int64_t>((r.boxV1 - V + kOne - 1) >> 32, 0);
+    const int64_t last = std::min<int64_t>(((r.boxV2 - 1 - V) >> 32) + 1, rows);
+    if (lo < hi)
+        for (int64_t k = first; k < last; ++k) DrawSpan(g, plan, plan.py1 + static_cast<int>(k), lo, hi, U, V + k * kOne);
+    return true;
+}
+
+// Every other draw: each row's span found on its own, then the rows sampled
+// and blended in one pass where the level allows, else span by span.
+[[gnu::always_inline]] inline void DrawSteppedRows(const GraphDraw& g, const GraphPlan& plan) {
+    const RowSetup& r = plan.rows;
+    // The finders get a copy, so that the plan stays out of memory.
+    const RowSetup setup = r;
 #if defined(__x86_64__) || defined(__i386__)
-    const int spanCount = HasSse41 ? FindRowSpansSse41(setup, py1, py2) : FindRowSpans(setup, py1, py2);
+    const bool round = HasSse41 && GetPixelKernelLevel() != kPixelKernelsPlain;
+    const int spanCount = round ? FindRowSpansSse41(setup, plan.py1, plan.py2) : FindRowSpans(setup, plan.py1, plan.py2);
 #else
-    const int spanCount = FindRowSpans(setup, py1, py2);
+    const int spanCount = FindRowSpans(setup, plan.py1, plan.py2);
 #endif
-    if (sampleBlend) {
+    if (plan.sampleBlend) {
         for (int k = 0; k < spanCount; ++k) {
-            const RowSpan& r = RowSpans[k];
-            SampleRows[k] = {BackScreenPixels + r.py * kScreenWidth + px1 + r.lo, r.hi - r.lo, r.u + r.lo * du, r.v + r.lo * dv};
+            const RowSpan& s = RowSpans[k];
+            SampleRows[k] = {BackScreenPixels + s.py * kScreenWidth + plan.px1 + s.lo, s.hi - s.lo, s.u + s.lo * r.du,
+                             s.v + s.lo * r.dv};
         }
-        sampleBlend(SampleRows, spanCount, du, dv, g.pixels, g.stride, {g.boxX1, g.boxY1, g.boxX2, g.boxY2}, param);
-        return 0;
+        plan.sampleBlend(SampleRows, spanCount, r.du, r.dv, g.pixels, g.stride, {g.boxX1, g.boxY1, g.boxX2, g.boxY2},
+                         plan.param);
+        return;
     }
     for (int k = 0; k < spanCount; ++k) {
-        const RowSpan& r = RowSpans[k];
-        drawSpan(r.py, r.lo, r.hi, r.u, r.v);
+        const RowSpan& s = RowSpans[k];
+        DrawSpan(g, plan, s.py, s.lo, s.hi, s.u, s.v);
     }
+}
+
+// A graph draw. Its steps are written apart but inline into this one routine,
+// which keeps the plan's values in registers across the rows.
+int DrawGraphCore(const GraphDraw& g) {
+    GraphPlan plan;
+    if (!PlanGraphDraw(g, plan)) return 0;
+    if (!DrawUnscaledRows(g, plan)) DrawSteppedRows(g, plan);
     return 0;
 }
 

@@ -7,6 +7,14 @@
 
 namespace platform {
 
+// The kernel levels. The fastest the processor has is in use from start-up;
+// every level draws the same pixels, and tests switch between them to show it.
+enum PixelKernelLevel { kPixelKernelsPlain = 0, kPixelKernelsSse2 = 1, kPixelKernelsAvx2 = 2 };
+int BestPixelKernelLevel();
+int GetPixelKernelLevel();
+// False, with the level unchanged, when this processor or build lacks it.
+bool SetPixelKernelLevel(int level);
+
 // Call after the brightness changes.
 void RebuildBrightTable();
 bool BrightIsWhite();

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -97,7 +98,11 @@ bool LoadSegment(const char* path, SoundSegment* seg) {
         return DecodeSoundFile(bytes.data(), bytes.size(), &seg->pcm);
     seg->bytes = std::move(bytes);
     seg->decoder.reset(OpenSoundDecoder(seg->bytes.data(), seg->bytes.size()));
-    return seg->decoder != nullptr;
+    if (!seg->decoder) return false;
+    // A file cut after its headers opens fine but has nothing to play: refused here,
+    // as decoding it whole at load would refuse it.
+    int16_t first[2];
+    return ReadSoundDecoder(seg->decoder.get(), first, 1) == 1 && RewindSoundDecoder(seg->decoder.get());
 }
 
 int AddSound(SoundRecord record) {
@@ -209,10 +214,22 @@ void ReleaseAllSounds() {
     }
 }
 
+// An abrupt exit (the X library calls exit() when the display goes away) runs the static
+// destructors while the device thread may still be mixing: the device closes first.
+void CloseSoundDeviceAtExit() {
+    if (AudioDevice != 0) {
+        SDL_CloseAudioDevice(AudioDevice);
+        AudioDevice = 0;
+    }
+}
+
 }  // namespace
 
 void StartSoundDevice(bool realDevice) {
     if (!realDevice || AudioDevice != 0) return;
+    // Registered after the tables above were built, so it runs before they are destroyed.
+    static const bool closesAtExit = std::atexit(CloseSoundDeviceAtExit) == 0;
+    (void)closesAtExit;
     // Without a device the game runs silent.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "SDL audio: %s\n", SDL_GetError());

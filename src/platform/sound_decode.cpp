@@ -1,5 +1,6 @@
 // Sound decoders over bytes in memory: our own WAVE reader, vorbisfile and libmpg123,
-// all feeding one linear resampler to 44,100 Hz stereo.
+// all feeding soxr's band-limited resampler to 44,100 Hz stereo (files already at
+// 44,100 Hz pass through untouched).
 #include "platform/sound_decode.h"
 
 #include <sys/types.h>
@@ -10,6 +11,7 @@
 
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <mpg123.h>
+#include <soxr.h>
 #include <vorbis/vorbisfile.h>
 
 namespace platform {
@@ -18,7 +20,6 @@ namespace {
 
 constexpr int kMaxSourceRate = 1000000;
 constexpr int kChunkFrames = 4096;
-constexpr uint64_t kFracOne = uint64_t(1) << 32;
 
 uint32_t ReadLe32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 uint16_t ReadLe16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
@@ -209,13 +210,13 @@ struct SoundDecoder {
     int chunkPos = 0;
     bool sourceEnded = false;
 
-    // Linear resampler: output frames fall between a and b, at frac (32.32).
-    uint64_t step = kFracOne;
-    uint64_t frac = 0;
-    int16_t a[2] = {0, 0};
-    int16_t b[2] = {0, 0};
-    int phase = 0;  // 0 not started, 1 running, 2 finished
-    bool holdingLast = false;
+    // Null when the file is at the mixer's rate already. Works in the file's channel count.
+    soxr_t resampler = nullptr;
+    int16_t resampled[kChunkFrames * 2];
+    // One frame taken out early to learn whether the flushed filter had any left.
+    int16_t pending[2] = {0, 0};
+    bool hasPending = false;
+    bool finished = false;
 };
 
 namespace {
@@ -274,28 +275,42 @@ int FillMp3Chunk(SoundDecoder* d) {
     return 0;
 }
 
-bool PullSourceFrame(SoundDecoder* d, int16_t out[2]) {
-    if (d->chunkPos >= d->chunkFrames) {
-        if (d->sourceEnded) return false;
-        int got = 0;
-        switch (d->format) {
-            case kSoundWave: got = FillWaveChunk(d); break;
-            case kSoundVorbis: got = FillVorbisChunk(d); break;
-            case kSoundMp3: got = FillMp3Chunk(d); break;
-            default: break;
-        }
-        d->chunkFrames = got;
-        d->chunkPos = 0;
-        if (got <= 0) {
-            d->sourceEnded = true;
-            return false;
-        }
+// Refills the chunk once it is used up; false when the source has no frames left.
+bool FillChunk(SoundDecoder* d) {
+    if (d->chunkPos < d->chunkFrames) return true;
+    if (d->sourceEnded) return false;
+    int got = 0;
+    switch (d->format) {
+        case kSoundWave: got = FillWaveChunk(d); break;
+        case kSoundVorbis: got = FillVorbisChunk(d); break;
+        case kSoundMp3: got = FillMp3Chunk(d); break;
+        default: break;
     }
-    const int16_t* s = d->chunk + d->chunkPos * d->channels;
-    out[0] = s[0];
-    out[1] = d->channels == 2 ? s[1] : s[0];
-    ++d->chunkPos;
-    return true;
+    d->chunkFrames = got > 0 ? got : 0;
+    d->chunkPos = 0;
+    if (got <= 0) d->sourceEnded = true;
+    return got > 0;
+}
+
+void SpreadToStereo(const int16_t* source, int channels, int frames, int16_t* out) {
+    if (channels == 2) {
+        std::memcpy(out, source, sizeof(int16_t) * 2 * static_cast<std::size_t>(frames));
+        return;
+    }
+    for (int i = 0; i < frames; ++i) out[2 * i] = out[2 * i + 1] = source[i];
+}
+
+// 20-bit quality, linear phase (so the filter's delay is taken out and a file's first
+// frame stays at time 0), no dither: the same bytes give the same frames on every run.
+bool MakeResampler(SoundDecoder* d) {
+    if (d->rate == kMixRate) return true;
+    soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
+    io.flags |= SOXR_NO_DITHER;
+    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+    const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
+    soxr_error_t error = nullptr;
+    d->resampler = soxr_create(d->rate, kMixRate, static_cast<unsigned>(d->channels), &error, &io, &quality, &runtime);
+    return error == nullptr && d->resampler != nullptr;
 }
 
 bool OpenWave(SoundDecoder* d) {
@@ -364,11 +379,10 @@ SoundDecoder* OpenSoundDecoder(const uint8_t* data, std::size_t size) {
         case kSoundMp3: ok = OpenMp3(d); break;
         default: break;
     }
-    if (!ok) {
+    if (!ok || !MakeResampler(d)) {
         CloseSoundDecoder(d);
         return nullptr;
     }
-    d->step = (uint64_t(d->rate) << 32) / kMixRate;
     return d;
 }
 
@@ -379,6 +393,7 @@ void CloseSoundDecoder(SoundDecoder* d) {
         mpg123_close(d->mp3);
         mpg123_delete(d->mp3);
     }
+    if (d->resampler) soxr_delete(d->resampler);
     delete d;
 }
 
@@ -395,51 +410,67 @@ bool RewindSoundDecoder(SoundDecoder* d) {
     }
     d->chunkFrames = d->chunkPos = 0;
     d->sourceEnded = false;
-    d->frac = 0;
-    d->phase = 0;
-    d->holdingLast = false;
+    d->finished = false;
+    d->hasPending = false;
+    if (d->resampler && soxr_clear(d->resampler) != nullptr) ok = false;
     return ok;
 }
 
 int ReadSoundDecoder(SoundDecoder* d, int16_t* out, int frames) {
-    if (d->phase == 0) {
-        if (!PullSourceFrame(d, d->a)) {
-            d->phase = 2;
-            return 0;
-        }
-        if (!PullSourceFrame(d, d->b)) {
-            d->b[0] = d->a[0];
-            d->b[1] = d->a[1];
-            d->holdingLast = true;
-        }
-        d->frac = 0;
-        d->phase = 1;
-    }
     int n = 0;
-    while (n < frames && d->phase == 1) {
-        while (d->frac >= kFracOne) {
-            d->frac -= kFracOne;
-            if (d->holdingLast) {
-                // The last source frame has had its turn.
-                d->phase = 2;
+    int idle = 0;
+    while (n < frames && !d->finished) {
+        if (d->hasPending) {
+            SpreadToStereo(d->pending, d->channels, 1, out + 2 * n);
+            d->hasPending = false;
+            ++n;
+            continue;
+        }
+        const bool haveSource = FillChunk(d);
+        int want = frames - n;
+        if (!d->resampler) {
+            if (!haveSource) {
+                d->finished = true;
                 break;
             }
-            d->a[0] = d->b[0];
-            d->a[1] = d->b[1];
-            if (!PullSourceFrame(d, d->b)) d->holdingLast = true;
+            const int left = d->chunkFrames - d->chunkPos;
+            const int take = left < want ? left : want;
+            SpreadToStereo(d->chunk + d->chunkPos * d->channels, d->channels, take, out + 2 * n);
+            d->chunkPos += take;
+            n += take;
+            continue;
         }
-        if (d->phase != 1) break;
-        const int64_t t = static_cast<int64_t>(d->frac >> 16);
-        for (int c = 0; c < 2; ++c) out[2 * n + c] = static_cast<int16_t>(d->a[c] + (((d->b[c] - d->a[c]) * t) >> 16));
-        d->frac += d->step;
-        ++n;
-        // Say so as soon as the last frame is out, so the caller need not ask again.
-        if (d->holdingLast && d->frac >= kFracOne) d->phase = 2;
+        if (want > kChunkFrames) want = kChunkFrames;
+        // No input left: a null input tells soxr to let out what its filter still holds.
+        const int16_t* in = haveSource ? d->chunk + d->chunkPos * d->channels : nullptr;
+        const std::size_t inFrames = haveSource ? static_cast<std::size_t>(d->chunkFrames - d->chunkPos) : 0;
+        std::size_t used = 0, made = 0;
+        if (soxr_process(d->resampler, in, inFrames, &used, d->resampled, static_cast<std::size_t>(want), &made) !=
+            nullptr) {
+            d->finished = true;
+            break;
+        }
+        d->chunkPos += static_cast<int>(used);
+        SpreadToStereo(d->resampled, d->channels, static_cast<int>(made), out + 2 * n);
+        n += static_cast<int>(made);
+        if (!haveSource && made < static_cast<std::size_t>(want)) d->finished = true;
+        // A resampler that neither takes nor gives would spin here for ever.
+        idle = used == 0 && made == 0 ? idle + 1 : 0;
+        if (idle > 2) d->finished = true;
+    }
+    // Say so as soon as the last frame is out, so the caller need not ask again: look
+    // ahead into the source, and once it is dry, into what the filter still holds.
+    if (!d->finished && !d->hasPending && !FillChunk(d)) {
+        std::size_t used = 0, made = 0;
+        if (!d->resampler || soxr_process(d->resampler, nullptr, 0, &used, d->pending, 1, &made) != nullptr || made == 0)
+            d->finished = true;
+        else
+            d->hasPending = true;
     }
     return n;
 }
 
-bool SoundDecoderFinished(const SoundDecoder* d) { return d->phase == 2; }
+bool SoundDecoderFinished(const SoundDecoder* d) { return d->finished; }
 
 bool DecodeSoundFile(const uint8_t* data, std::size_t size, std::vector<int16_t>* out) {
     out->clear();

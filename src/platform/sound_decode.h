@@ -26,7 +26,8 @@ struct SoundDecoder;
 SoundDecoder* OpenSoundDecoder(const uint8_t* data, std::size_t size);
 void CloseSoundDecoder(SoundDecoder* decoder);
 // Writes up to `frames` stereo frames (L, R) at 44,100 Hz; fewer means the end was reached.
-// Allocates nothing on the way, so the audio thread can call it.
+// Works in the decoder's own buffers (the resampler's settle after its first blocks),
+// so the audio thread can call it.
 int ReadSoundDecoder(SoundDecoder* decoder, int16_t* out, int frames);
 // True once the last frame has been read.
 bool SoundDecoderFinished(const SoundDecoder* decoder);

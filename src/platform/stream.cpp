@@ -46,13 +46,15 @@ StreamHandle OpenPlainStream(const char* path, int /*cacheFlag*/, int /*unused*/
     char hostPath[4096];
     platform::ToHostPath(path, hostPath, sizeof hostPath);
     if (!hostPath[0]) return 0;
-    const int fd = open(hostPath, O_RDONLY | O_CLOEXEC);
+    // Not blocking: opening a FIFO would wait for a writer before the check below refuses it.
+    const int fd = open(hostPath, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return 0;
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
         return 0;
     }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     auto stream = std::make_unique<PlainStream>();
     stream->fd = fd;
     stream->size = st.st_size;

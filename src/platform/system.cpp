@@ -2,8 +2,12 @@
 // back-screen presentation (clear, flip). The SDL window itself lives in window.cpp.
 #include <SDL.h>
 
+#include <strings.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/DxLib.h"
 #include "platform/platform_internal.h"
@@ -14,6 +18,43 @@ namespace platform {
 SystemState System;
 
 bool UsingSdl() { return System.backend == PLATFORM_BACKEND_SDL; }
+
+namespace {
+
+// SDL's drivers that show nothing. Without a reachable display SDL falls back on one of
+// them and the game would run unseen; they are used only when SDL_VIDEODRIVER names them.
+bool ShowsNothing(const char* driver) {
+    for (const char* name : {"offscreen", "dummy", "evdev"})
+        if (strcasecmp(driver, name) == 0) return true;
+    return false;
+}
+
+bool DriverAskedFor(const char* driver) {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (!asked) return false;
+    std::string list = asked;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const std::size_t end = list.find(',', start);
+        const std::string name = list.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (strcasecmp(name.c_str(), driver) == 0) return true;
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return false;
+}
+
+// One line on stderr and in the log saying why there is no window.
+void SayNoDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    std::string line = display && *display ? "No display: \"" + std::string(display) + "\" cannot be opened"
+                                           : std::string("No display: DISPLAY is not set");
+    line += ", so there is nowhere to show the game\n";
+    std::fputs(line.c_str(), stderr);
+    ErrorLogAdd(line.c_str());
+}
+
+}  // namespace
 
 }  // namespace platform
 
@@ -39,6 +80,12 @@ int DxLib_Init() {
         platform::ClearInputState();
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
             std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+            return -1;
+        }
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver && platform::ShowsNothing(driver) && !platform::DriverAskedFor(driver)) {
+            platform::SayNoDisplay();
+            SDL_Quit();
             return -1;
         }
         if (!platform::OpenWindow()) {

@@ -79,16 +79,29 @@ uint64_t FileTimeOf(const struct timespec& t) {
 
 }  // namespace
 
+const char* WhyFileCannotBeOpened(const char* path) {
+    if (!path || !*path) return "no name was given";
+    const std::string host = platform::MatchPathCase(platform::SlashGamePath(path));
+    struct stat st;
+    if (stat(host.c_str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? "there is no such file" : "it cannot be looked at (no permission)";
+    if (!S_ISREG(st.st_mode)) return "it is not a regular file";
+    if (access(host.c_str(), R_OK) != 0) return "it cannot be read (no permission)";
+    return nullptr;
+}
+
 Handle CreateFileA(const char* path, uint32_t shareMode) {
     if (!path || !*path) return 0;
     const std::string host = platform::MatchPathCase(platform::SlashGamePath(path));
-    int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: opening a FIFO would wait for a writer before the check below refuses it.
+    int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return 0;
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
         return 0;
     }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     std::pair<dev_t, ino_t> id(st.st_dev, st.st_ino);
     {
         std::lock_guard<std::mutex> lock(shareMutex);

@@ -28,6 +28,9 @@ constexpr uint32_t kShareRead = 1;
 Handle CreateFileA(const char* path, uint32_t shareMode);
 // The size in bytes; -1 on failure.
 int64_t GetFileSize(Handle file);
+// Why CreateFileA cannot open a file, in a few words for a log line; nullptr when the
+// file is there, regular and readable.
+const char* WhyFileCannotBeOpened(const char* path);
 // Reads up to count bytes at the file pointer; *bytesRead gets what arrived.
 // Non-zero on success (a short read at the end is a success).
 int ReadFile(Handle file, void* buffer, uint32_t count, uint32_t* bytesRead);

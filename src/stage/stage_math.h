@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "frame/trig_random.h"
 #include "stage/stage_pools.h"
 
 // Two's-complement 32-bit arithmetic, without undefined overflow.
@@ -18,12 +19,7 @@ constexpr int32_t WrapMul(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
 }
 
-// Toward zero; NaN and values outside the 32-bit range give INT32_MIN, the processor's
-// "integer indefinite".
-constexpr int32_t TruncToI32(double v) {
-    if (!(v > -2147483649.0 && v < 2147483648.0)) return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
+// TruncToI32 (float to integer as the processor did it) comes with the frame's trig_random.h.
 
 // A trail entry keeps the low 16 bits of the truncated position.
 constexpr int16_t StoreTrail(float v) {

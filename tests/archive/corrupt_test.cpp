@@ -3,6 +3,7 @@
 // outside a buffer, and the damage must not reach the files it does not touch.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -134,6 +135,45 @@ TEST(CorruptArchive, AFailedOpenInsideTheArchiveIsLoggedAndReadsNoLooseFile) {
     WriteBytes("Resource/sheet.dat", {1, 2, 3});
     EXPECT_EQ(Open("sheet.dat"), 0u);
     EXPECT_EQ(LogText(), ArchiveLogText(LogNotInArchive));
+}
+
+// A resource neither in the archive nor loose says once, on stderr and in the log, which
+// archive was looked for and why it was no use; the game goes on without the resource.
+TEST(CorruptArchive, AnUnusableArchiveIsSaidOnceWhenAResourceIsMissing) {
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const char* why;
+    } cases[] = {
+        {"missing", [] {}, "there is no such file"},
+        {"a FIFO", [] { ASSERT_EQ(mkfifo("Resource.vxa", 0600), 0); }, "it is not a regular file"},
+        {"a folder", [] { MakeFolders("Resource.vxa"); }, "it is not a regular file"},
+        {"not an archive", [] { WriteBytes("Resource.vxa", SeededBytes(9, 4000, 0)); },
+         "it is no archive made with this game's key, or it is damaged"},
+    };
+    alarm(30);  // a FIFO opened for reading would wait for ever
+    for (const auto& c : cases) {
+        ScratchFolder scratch;
+        c.make();
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(Open("bg01.dat"), 0u) << c.what;
+        EXPECT_EQ(Open("SE\\hit.wav"), 0u) << c.what;
+        EXPECT_EQ(Open("bg01.dat"), 0u) << c.what;
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        const std::string expected = "Resource archive \"" + scratch.path + "/Resource.vxa\" cannot be used: " + c.why + "\n";
+        EXPECT_EQ(said, expected) << c.what;
+        EXPECT_EQ(LogText(), expected) << c.what;
+    }
+    alarm(0);
+    // A loose resource needs no archive: nothing is said.
+    ScratchFolder scratch;
+    WriteBytes("Resource/bg01.dat", {1, 2, 3});
+    ::testing::internal::CaptureStderr();
+    const StreamHandle loose = Open("bg01.dat");
+    EXPECT_NE(loose, 0u);
+    StreamClose(loose);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(LogText(), "");
 }
 
 TEST(CorruptArchive, AnArchiveCutShortUnderAnOpenStreamReadsShort) {

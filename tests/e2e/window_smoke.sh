@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real executable in a virtual X display: it must open its window, keep running,
 # and end with status 0 soon after SIGTERM (the window system's way of closing it).
+# Without any display it must end at once with -1 and say why.
 # Usage: window_smoke.sh <zanthira executable> <build dir>
 set -euo pipefail
 
@@ -50,4 +51,13 @@ export SDL_AUDIODRIVER=dummy
 # In sanitizer builds: the display and bus libraries SDL loads and unloads at run time keep
 # a few blocks the leak checker cannot even attribute; our own leaks show in the unit tests.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+# With no display at all the game ends at once with -1 and says why, instead of running unseen.
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 "$exe" >/dev/null 2>nodisplay.txt || status=$?
+if [ "$status" -ne 255 ] || ! grep -q "^No display" nodisplay.txt || ! grep -q "^No display" Log.txt; then
+  echo "FAIL: without a display the game ended with status $status, saying:"
+  cat nodisplay.txt
+  exit 1
+fi
 xvfb-run -a -s "-screen 0 1024x768x24" bash "$script" --inside "$exe"

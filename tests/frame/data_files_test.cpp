@@ -1,4 +1,7 @@
 // Data files: byte layouts, kinds, short and long files, missing folders, safe replacement.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 
 #include "frame/data_files.h"
@@ -150,6 +153,33 @@ TEST_F(DataFiles, AFailedSaveKeepsThePreviousFile) {
     SaveDataFile("Data\\key.inf", 5);
     EXPECT_FALSE(Exists("Data/other.sav"));
     EXPECT_EQ(ReadBytes("Data/key.inf"), before);
+}
+
+// A FIFO would block the start for ever and a device is no data file: only regular files
+// (also behind a link) are read, and a save never writes into anything else.
+TEST_F(DataFiles, OnlyRegularFilesAreRead) {
+    alarm(30);  // a blocked open ends the test run instead of hanging it
+    MakeDir("Data");
+    MakeDir("Data/score.sav");
+    ASSERT_EQ(mkfifo("Data/cnf.dat", 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", "Data/key.inf"), 0);
+    SettingsBlock = SettingsData{1, 7, 8, 0};
+    SaveDataFile("Data\\real.sav", 0);
+    ASSERT_EQ(symlink("real.sav", "Data/config.sav"), 0);
+
+    SetDataDefaults();
+    LoadStartupDataFiles();
+    EXPECT_EQ(DisplaySettings.Windowed, 0);
+    EXPECT_EQ(KeyMasks.Mask[KeyAttack], 0x10u);  // not the device's zeros
+    EXPECT_EQ(ScoreTable[0].top[0], 100000);
+    EXPECT_EQ(SettingsBlock.BgmLevel, 7);  // the link leads to a regular file
+    EXPECT_EQ(OpenGameFile("Data\\cnf.dat", "rb"), nullptr);
+
+    ASSERT_EQ(mkfifo("Data/new.sav.tmp", 0600), 0);
+    const PlainFilePiece piece = {"x", 1};
+    EXPECT_FALSE(SavePlainFile("Data\\new.sav", &piece, 1));
+    EXPECT_FALSE(Exists("Data/new.sav"));
+    alarm(0);
 }
 
 TEST(VolumeCurve, LevelsToKitVolumes) {

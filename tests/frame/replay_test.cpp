@@ -1,6 +1,8 @@
 // Replays: a scripted run recorded and played back word for word, the file layout,
 // the refusals, the player's progress kept in memory, and the input counters.
 #include <cstring>
+#include <sys/stat.h>
+
 #include <vector>
 
 #include "frame/trig_random.h"
@@ -182,10 +184,12 @@ TEST_F(Replays, BrokenFilesAreRefusedAndChangeNothing) {
     WriteBytes("Replay/long.rep", longFile);
     WriteBytes("Replay/tiny.rep", {1, 2, 3});
     WriteBytes("kvo.rep", ReplayBytes(0, 2, 2));
+    ASSERT_EQ(mkfifo("Replay/fifo.rep", 0600), 0);  // would block for ever if opened
+    MakeDir("Replay/folder.rep");
     StageNumber = 2;
     ProgressBlock.MiraclePoints = 11;
     for (const char* name : {"stage8.rep", "zero.rep", "huge.rep", "negative.rep", "short.rep", "long.rep",
-                             "tiny.rep", "missing.rep", "../kvo.rep", "..", "a/b.rep", "a\\b.rep", "",
+                             "tiny.rep", "fifo.rep", "folder.rep", "missing.rep", "../kvo.rep", "..", "a/b.rep", "a\\b.rep", "",
                              "abcdefghijklmnopqrstuvwxy"}) {
         EXPECT_FALSE(LoadReplayFile(name)) << name;
         EXPECT_EQ(StageNumber, 2) << name;
@@ -193,6 +197,8 @@ TEST_F(Replays, BrokenFilesAreRefusedAndChangeNothing) {
         EXPECT_EQ(ReplayInputs, nullptr) << name;
     }
     EXPECT_FALSE(LoadReplayFile(nullptr));
+    ReplayHeader header{};
+    EXPECT_FALSE(ReadReplayHeader("fifo.rep", &header));
     EXPECT_TRUE(IsReplayNameSafe("abcdefghijklmnopqrstuvwx"));  // 24 characters
     EXPECT_TRUE(LoadReplayFile("good.rep"));
     EXPECT_EQ(StageNumber, 7);

@@ -75,6 +75,11 @@ TEST(TrigTables, DistanceSquaredTruncatesDifferences) {
     EXPECT_EQ(DistanceSquared(0.9f, 0, 0, 0), 0);
     EXPECT_EQ(DistanceSquared(-1.5f, 2.5f, 0, 0), 5);
     EXPECT_EQ(DistanceSquared(10, 20, 13, 24), 25);
+    // Differences beyond 32 bits, or NaN, become INT32_MIN as on the original processor;
+    // its square wraps to 0 in 32 bits.
+    EXPECT_EQ(DistanceSquared(3e9f, 0, 0, 0), 0);
+    EXPECT_EQ(DistanceSquared(__builtin_nanf(""), 1, 0, 0), 1);
+    EXPECT_EQ(DistanceSquared(65536.0f * 65536.0f * 4.0f, 0, 0, 3), 9);
 }
 
 // The first words for seed 4357 (upper halves of two successive x * 69069 + 1 per state

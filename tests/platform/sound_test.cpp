@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <vorbis/vorbisenc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "platform/DxLib.h"
 #include "platform/headless.h"
 #include "platform/platform_internal.h"
+#include "platform/sound_decode.h"
 
 namespace {
 
@@ -131,6 +133,22 @@ Bytes MakeOgg(int channels, int rate, int frames, double hz) {
     vorbis_comment_clear(&vc);
     vorbis_info_clear(&vi);
     return out;
+}
+
+// The pages of an Ogg file that come before its first audio page: what a download cut
+// short after the headers leaves.
+Bytes OggHeadersOnly(const Bytes& ogg) {
+    std::size_t pos = 0;
+    while (pos + 27 <= ogg.size()) {
+        uint64_t granule = 0;
+        for (int i = 0; i < 8; ++i) granule |= uint64_t(ogg[pos + 6 + i]) << (8 * i);
+        const int segments = ogg[pos + 26];
+        std::size_t length = 27 + static_cast<std::size_t>(segments);
+        for (int i = 0; i < segments; ++i) length += ogg[pos + 27 + i];
+        if (granule != 0) break;
+        pos += length;
+    }
+    return Bytes(ogg.begin(), ogg.begin() + static_cast<std::ptrdiff_t>(pos));
 }
 
 // Silent MPEG-1 layer III frames: 128 kbit/s, 44.1 kHz, mono, all side info zero.
@@ -256,6 +274,8 @@ TEST_F(SoundTest, FilesOfNoKnownFormatGiveNoHandle) {
     Bytes oggNotVorbis = {'O', 'g', 'g', 'S', 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8};
     oggNotVorbis.resize(300, 0x20);
     const Bytes emptyWave = MakeWave(2, 44100, 16, {});
+    const Bytes oggHeaders = OggHeadersOnly(MakeOgg(2, 22050, 4000, 440.0));
+    ASSERT_GT(oggHeaders.size(), 100u);
 
     const struct {
         const char* what;
@@ -271,6 +291,7 @@ TEST_F(SoundTest, FilesOfNoKnownFormatGiveNoHandle) {
         {"garbage", garbage},
         {"Ogg that is not Vorbis", oggNotVorbis},
         {"no samples", emptyWave},
+        {"Ogg with only its headers", oggHeaders},
         {"empty file", {}},
         {"text", Bytes{'h', 'e', 'l', 'l', 'o'}},
     };
@@ -301,10 +322,13 @@ TEST_F(SoundTest, WaveLayoutsBecomeStereoAt44100) {
     PlaySoundMem(stereo, DX_PLAYTYPE_BACK, 1);
     EXPECT_EQ(Mix(3), (Samples{100, -100, 200, -200, 0, 0}));
 
-    // 22,050 Hz: every second frame lies halfway between its neighbours.
+    // 22,050 Hz: twice the frames, then silence.
     const int half = LoadSoundMem(Put("h.wav", MakeWave(1, 22050, 16, {0, 1000, 3000})).c_str());
     PlaySoundMem(half, DX_PLAYTYPE_BACK, 1);
-    EXPECT_EQ(Left(Mix(7)), (Samples{0, 500, 1000, 2000, 3000, 3000, 0}));
+    const Samples doubled = Left(Mix(7));
+    EXPECT_FALSE(Silent(Samples(doubled.begin(), doubled.begin() + 6)));
+    EXPECT_EQ(doubled[6], 0);
+    EXPECT_EQ(CheckSoundMem(half), 0);
 
     // A data chunk cut short by the end of the file keeps the whole frames it has.
     Bytes cut = MakeWave(1, 44100, 16, {7, 8, 9, 10});
@@ -313,6 +337,88 @@ TEST_F(SoundTest, WaveLayoutsBecomeStereoAt44100) {
     ASSERT_GT(truncated, 0);
     PlaySoundMem(truncated, DX_PLAYTYPE_BACK, 1);
     EXPECT_EQ(Left(Mix(4)), (Samples{7, 8, 9, 0}));
+}
+
+// Signal to noise-and-distortion in dB of a tone at `hz` in 44.1 kHz samples, edges left out:
+// the tone (any phase) and a DC term are fitted by least squares, the rest is the error.
+double Sinad(const Samples& x, double hz) {
+    const std::size_t skip = 2000;
+    double m[3][4] = {};
+    auto basis = [&](std::size_t i, double b[3]) {
+        const double w = 2.0 * M_PI * hz * static_cast<double>(i) / 44100.0;
+        b[0] = std::sin(w);
+        b[1] = std::cos(w);
+        b[2] = 1.0;
+    };
+    for (std::size_t i = skip; i + skip < x.size(); ++i) {
+        double b[3];
+        basis(i, b);
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 3; ++c) m[r][c] += b[r] * b[c];
+            m[r][3] += b[r] * x[i];
+        }
+    }
+    for (int p = 0; p < 3; ++p)
+        for (int r = 0; r < 3; ++r)
+            if (r != p) {
+                const double f = m[r][p] / m[p][p];
+                for (int c = 0; c < 4; ++c) m[r][c] -= f * m[p][c];
+            }
+    double signal = 0, error = 0;
+    for (std::size_t i = skip; i + skip < x.size(); ++i) {
+        double b[3];
+        basis(i, b);
+        const double tone = m[0][3] / m[0][0] * b[0] + m[1][3] / m[1][1] * b[1];
+        signal += tone * tone;
+        const double e = x[i] - tone - m[2][3] / m[2][2];
+        error += e * e;
+    }
+    return 10.0 * std::log10(signal / (error > 0 ? error : 1e-30));
+}
+
+// A file at another rate comes out band-limited: clean tones, nothing folded back from
+// above 22.05 kHz, the same frames decoded at load and streamed in pieces of any size.
+TEST_F(SoundTest, OtherRatesAreResampledCleanly) {
+    const struct {
+        int rate;
+        double hz;
+        double minSinad;  // 0: the tone lies above the output's reach and must vanish
+    } cases[] = {{22050, 1000, 85}, {22050, 10000, 85}, {48000, 1000, 85}, {48000, 10000, 85},
+                 {11025, 3000, 85}, {96000, 30000, 0}};
+    for (const auto& c : cases) {
+        const int frames = c.rate / 2;
+        const Bytes wave = MakeWave(1, c.rate, 16, MonoOf(frames, [&](int i) {
+            return std::lround(16000 * std::sin(2.0 * M_PI * c.hz * i / c.rate));
+        }));
+        Samples decoded;
+        ASSERT_TRUE(platform::DecodeSoundFile(wave.data(), wave.size(), &decoded));
+        EXPECT_EQ(decoded.size() / 2, static_cast<std::size_t>(std::lround(frames * 44100.0 / c.rate))) << c.rate;
+
+        platform::SoundDecoder* d = platform::OpenSoundDecoder(wave.data(), wave.size());
+        ASSERT_NE(d, nullptr);
+        Samples streamed;
+        for (int pass = 0; pass < 2; ++pass) {  // the second time after a rewind
+            streamed.clear();
+            int piece = 1;
+            while (!platform::SoundDecoderFinished(d)) {
+                Samples block(static_cast<std::size_t>(piece) * 2);
+                const int got = platform::ReadSoundDecoder(d, block.data(), piece);
+                streamed.insert(streamed.end(), block.begin(), block.begin() + 2 * got);
+                piece = piece * 7 % 3001 + 1;
+            }
+            EXPECT_EQ(streamed, decoded) << c.rate << " Hz, pass " << pass;
+            ASSERT_TRUE(platform::RewindSoundDecoder(d));
+        }
+        platform::CloseSoundDecoder(d);
+
+        if (c.minSinad > 0) {
+            EXPECT_GT(Sinad(Left(decoded), c.hz), c.minSinad) << c.rate << " Hz file, " << c.hz << " Hz tone";
+        } else {
+            int peak = 0;
+            for (std::size_t i = 2000; i + 2000 < decoded.size(); ++i) peak = std::max(peak, std::abs(int(decoded[i])));
+            EXPECT_LE(peak, 2) << "what is left of a " << c.hz << " Hz tone in a " << c.rate << " Hz file";
+        }
+    }
 }
 
 TEST_F(SoundTest, Mp3IsRecognisedByItsFrames) {
@@ -584,6 +690,27 @@ TEST_F(SoundTest, DeviceThreadPlaysSoundsThroughWhileTheGameCalls) {
     platform::StopSoundDevice();
     EXPECT_EQ(CheckSoundMem(music), -1);  // closing the device releases the sounds
     unsetenv("SDL_AUDIODRIVER");
+}
+
+// When the display goes away the X library calls exit(): the static destructors then run
+// while the device thread mixes. The disk driver with no delay mixes without a pause, so a
+// sound table torn down under it shows (under AddressSanitizer) as a use after free.
+TEST_F(SoundTest, ExitWhileTheDeviceMixesIsClean) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string effect = Put("loop.wav", MakeWave(1, 22050, 16, MonoOf(4000, [](int i) { return i % 300; })));
+    const std::string music = Put("loop.bgm", MakeOgg(2, 48000, 9000, 440.0));
+    EXPECT_EXIT(
+        {
+            setenv("SDL_AUDIODRIVER", "disk", 1);
+            setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+            setenv("SDL_DISKAUDIODELAY", "0", 1);
+            platform::StartSoundDevice(true);
+            for (int i = 0; i < 8; ++i) PlaySoundMem(LoadSoundMem(effect.c_str(), 3), DX_PLAYTYPE_LOOP, 1);
+            PlaySoundMem(LoadSoundMem2(music.c_str(), music.c_str()), DX_PLAYTYPE_LOOP, 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(3), "");
 }
 
 }  // namespace

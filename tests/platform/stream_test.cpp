@@ -95,6 +95,11 @@ TEST_F(StreamTest, EmptyFileAndMissingFile) {
     EXPECT_EQ(StreamOpen("missing.bin", 0, 1, 0), 0u);
     EXPECT_EQ(StreamOpen("", 0, 1, 0), 0u);
     EXPECT_EQ(StreamOpen(".", 0, 1, 0), 0u);  // a folder is no file
+    // Nor is a FIFO, and opening one must not wait for a writer that never comes.
+    ASSERT_EQ(mkfifo("pipe.png", 0600), 0);
+    alarm(30);
+    EXPECT_EQ(StreamOpen("pipe.png", 0, 1, 0), 0u);
+    alarm(0);
 }
 
 TEST_F(StreamTest, StaleAndForeignHandlesAreRefused) {

@@ -2,6 +2,9 @@
 // the kit's byte and string helpers.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <signal.h>
 #include <unistd.h>
@@ -150,6 +153,53 @@ TEST_F(SystemTest, StartFailsWithoutADisplay) {
     SetPlatformBackend(PLATFORM_BACKEND_HEADLESS);
     EXPECT_EQ(GetPlatformBackend(), PLATFORM_BACKEND_HEADLESS);
     EXPECT_EQ(DxLib_Init(), 0);
+}
+
+// With no display SDL would fall back on a driver that shows nothing and the game would run
+// unseen: the start fails with one line saying why, unless such a driver was asked for.
+TEST_F(SystemTest, StartFailsWhenNoDisplayCanBeReached) {
+#ifdef __SANITIZE_ADDRESS__
+    // The display libraries SDL tries, loads and unloads keep blocks the leak checker
+    // cannot even attribute; our own leaks show in the other tests.
+    __lsan::ScopedDisabler libraryBlocks;
+#endif
+    const char* oldDisplay = std::getenv("DISPLAY");
+    const std::string savedDisplay = oldDisplay ? oldDisplay : "";
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SetPlatformBackend(PLATFORM_BACKEND_SDL);
+    const struct {
+        const char* display;  // nullptr: not set
+        const char* said;
+    } cases[] = {{nullptr, "No display: DISPLAY is not set, so there is nowhere to show the game\n"},
+                 {":987", "No display: \":987\" cannot be opened, so there is nowhere to show the game\n"}};
+    for (const auto& c : cases) {
+        if (c.display) setenv("DISPLAY", c.display, 1);
+        else unsetenv("DISPLAY");
+        ::testing::internal::CaptureStderr();
+        const int started = DxLib_Init();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        if (started == 0 && SDL_GetCurrentVideoDriver() && std::strcmp(SDL_GetCurrentVideoDriver(), "KMSDRM") == 0) {
+            DxLib_End();
+            GTEST_SKIP() << "this machine has a console display SDL can draw on";
+        }
+        EXPECT_EQ(started, -1);
+        EXPECT_NE(err.find(c.said), std::string::npos) << err;
+        EXPECT_EQ(ReadLog(), c.said);
+        EXPECT_EQ(ProcessMessage(), -1);
+    }
+    // Asked for by name, the off-screen driver is taken.
+    for (const char* asked : {"offscreen", "x11,Offscreen"}) {
+        setenv("SDL_VIDEODRIVER", asked, 1);
+        EXPECT_EQ(DxLib_Init(), 0) << asked;
+        EXPECT_EQ(ReadLog(), "");
+        DxLib_End();
+    }
+    unsetenv("SDL_VIDEODRIVER");
+    if (oldDisplay) setenv("DISPLAY", savedDisplay.c_str(), 1);
+    else unsetenv("DISPLAY");
+    SetPlatformBackend(PLATFORM_BACKEND_HEADLESS);
 }
 
 TEST_F(SystemTest, VirtualClockMovesOnlyThroughWaits) {
