@@ -19,5 +19,7 @@ unsigned int ColourWhite, ColourBlack, ColourRed, ColourGreen, ColourBlue, Colou
     ColourCyan, ColourPink;
 
 int MessageFont = -1;
-int GlyphHandles[78];
+int GlyphHandles[GlyphCellCount];
 int SmallDigitHandles[10];
+
+int GlyphCell(int32_t cell) { return cell >= 0 && cell < GlyphCellCount ? GlyphHandles[cell] : -1; }

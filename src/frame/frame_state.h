@@ -41,5 +41,10 @@ extern unsigned int ColourWhite, ColourBlack, ColourRed, ColourGreen, ColourBlue
     ColourViolet, ColourCyan, ColourPink;
 
 extern int MessageFont;
-extern int GlyphHandles[78];
+constexpr int GlyphCellCount = 78;
+extern int GlyphHandles[GlyphCellCount];
 extern int SmallDigitHandles[10];
+
+// Graph of glyph cell `cell`, or -1 (draws nothing) outside the sheet's 78 cells: callers
+// that compute a cell (a letter number past Z, a digit style) reach no other memory.
+int GlyphCell(int32_t cell);
