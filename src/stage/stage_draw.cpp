@@ -9,6 +9,7 @@
 #include "frame/resources.h"
 #include "messages/message_window.h"
 #include "platform/DxLib.h"
+#include "stage/camera.h"
 #include "stage/hud.h"
 #include "stage/sheet_slots.h"
 #include "stage/sprite_frames.h"
@@ -16,10 +17,6 @@
 #include "stage/stage_map.h"
 #include "stage/stage_math.h"
 #include "stage/world_draw.h"
-
-// Camera and shake (camera.cpp).
-int32_t ShakeOffset();
-void UpdateCamera();
 
 uint8_t StagePaintingOff;
 
