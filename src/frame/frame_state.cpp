@@ -73,3 +73,5 @@ void MakeFrameColours() {
     ColourCyan = GetColor(0, 255, 255);
     ColourPink = GetColor(255, 214, 214);
 }
+
+int GlyphCell(int32_t cell) { return cell >= 0 && cell < GlyphCellCount ? GlyphHandles[cell] : -1; }

@@ -43,7 +43,8 @@ extern unsigned int ColourWhite, ColourBlack, ColourRed, ColourGreen, ColourBlue
     ColourViolet, ColourCyan, ColourPink;
 
 extern int MessageFont;
-extern int GlyphHandles[GlyphSheet.frames];
+constexpr int GlyphCellCount = GlyphSheet.frames;
+extern int GlyphHandles[GlyphCellCount];
 extern int SmallDigitHandles[SmallDigitSheet.frames];
 
 // Every frame global back to its start value, as when the program starts: this file's
@@ -54,3 +55,7 @@ extern int SmallDigitHandles[SmallDigitSheet.frames];
 void ResetFrameState();
 // The nine colours, from the kit once it runs.
 void MakeFrameColours();
+
+// Graph of glyph cell `cell`, or -1 (draws nothing) outside the sheet's 78 cells: callers
+// that compute a cell (a letter number past Z, a digit style) reach no other memory.
+int GlyphCell(int32_t cell);

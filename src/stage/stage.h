@@ -1,12 +1,13 @@
 // What the frame, the message window and the screens see of the stage: the emote
-// cue, the effects (the menu screens move the ambient particles), and the state hash
-// that replays and tests compare frame by frame.
+// cue, the effects (the menu screens move the ambient particles), number drawing, and the
+// state hash that replays and tests compare frame by frame.
 #pragma once
 
 #include <cstdint>
 
 #include "stage/effects.h"
 #include "stage/emotes.h"
+#include "stage/hud.h"  // DrawNumber, shared with the screens
 
 // 64 bits over every record and global a running stage depends on, field by field
 // (floats by bit pattern, padding never read). Excluded: what differs between recording

@@ -1,7 +1,9 @@
 #include "stage/world_draw.h"
 
+#include "frame/resources.h"
 #include "platform/DxLib.h"
 #include "stage/stage_globals.h"
+#include "stage/stage_map.h"
 #include "stage/stage_math.h"
 
 namespace {
@@ -36,4 +38,48 @@ void DrawCircleWorld(int32_t x, int32_t y, int32_t r, unsigned int colour, int f
         y = ScreenY(y);
     }
     DrawCircle(x, y, r, colour, fillFlag);
+}
+
+void DrawRotaGraphWorld(float x, float y, double scale, double angle, int graph, int transFlag, int turnFlag,
+                        int worldFlag) {
+    if (worldFlag == 1) {
+        x -= CameraX;
+        y -= CameraY;
+    }
+    DrawRotaGraph(TruncToI32(x), TruncToI32(y), scale, angle, graph, transFlag, turnFlag);
+}
+
+void DrawCircleGaugeWorld(float x, float y, double percent, int graph, int worldFlag) {
+    if (worldFlag == 1) {
+        x -= CameraX;
+        y -= CameraY;
+    }
+    DrawCircleGauge(TruncToI32(x), TruncToI32(y), percent, graph);
+}
+
+namespace {
+
+// One axis of the parallax: the graph's spare length times the camera's share of its
+// range. A range of 0 would divide by zero; that axis stays at 0.
+float ParallaxOffset(int32_t spare, float position, int32_t range) {
+    if (range == 0) return 0.0f;
+    return static_cast<float>(spare) * (position / static_cast<float>(range));
+}
+
+}  // namespace
+
+void DrawParallaxBackground(float x, float y, int graph, int transFlag, int parallaxFlag) {
+    if (parallaxFlag == 1) {
+        int w = 0, h = 0;
+        GetGraphSize(BackgroundGraph, &w, &h);
+        x = ParallaxOffset(640 - w, CameraX + x, (MapSizeX() - 20) * ChipPixels);
+        y = ParallaxOffset(480 - h, CameraY + y, (MapSizeY() - 15) * ChipPixels);
+    }
+    DrawGraphF(x, y, graph, transFlag);
+}
+
+bool BoxesOverlap(float x1, float y1, float x2, float y2, int32_t hw1, int32_t hh1, int32_t hw2, int32_t hh2) {
+    const float w1 = static_cast<float>(hw1), h1 = static_cast<float>(hh1);
+    const float w2 = static_cast<float>(hw2), h2 = static_cast<float>(hh2);
+    return x2 - w2 < x1 + w1 && x1 - w1 < x2 + w2 && y2 - h2 < y1 + h1 && y1 - h1 < y2 + h2;
 }

@@ -1,0 +1,187 @@
+#include "stage/stage_draw.h"
+
+#include <algorithm>
+
+#include "frame/data_files.h"
+#include "frame/frame_state.h"
+#include "frame/input_replay.h"
+#include "frame/miracles.h"
+#include "frame/resources.h"
+#include "messages/message_window.h"
+#include "platform/DxLib.h"
+#include "stage/camera.h"
+#include "stage/hud.h"
+#include "stage/sheet_slots.h"
+#include "stage/sprite_frames.h"
+#include "stage/stage_globals.h"
+#include "stage/stage_map.h"
+#include "stage/stage_math.h"
+#include "stage/world_draw.h"
+
+uint8_t StagePaintingOff;
+
+namespace {
+
+// A 256-step angle k as the kit's rotation, turning the sprite the tables' way round.
+double Spin(int32_t k) { return (256 - k) * 0.0245436875; }
+double BackSpin(double k) { return k * 0.0245436875; }
+
+void Opaque() { SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 255); }
+
+// Ambient particles fade in over their first 48 frames and out over their last 48.
+void DrawAmbientParticles() {
+    for (const ObjectRecord& p : AmbientPool) {
+        if (p.state != 1 || p.kind != 0) continue;
+        const int32_t t = p.timer, life = p.freeze;
+        int32_t a = 12;
+        if (t > life - 48)
+            a = (life - t) * 12 / 48;
+        else if (t < 48)
+            a = t * 12 / 48;
+        SetDrawBlendMode(DX_BLENDMODE_ADD, a);
+        DrawCircleWorld(TruncToI32(p.x), TruncToI32(p.y), p.value, ColourWhite, 1, 1);
+    }
+}
+
+int32_t EmoteFrame(const ObjectRecord& e) {
+    const int32_t f = (64 - e.timer) / 4;
+    if (e.kind == 0) return std::min(f, 3);
+    if (e.kind == 1) return f > 2 ? (f - 3) % 5 + 3 : f;  // frames 3..7 loop
+    return std::min(f, 5);
+}
+
+const ObjectRecord* EmoteOwner(int slot, const ObjectRecord& e) {
+    if (slot < 2) return &Actors[slot];
+    return e.index < HostilePoolSize ? &HostilePool[e.index] : nullptr;
+}
+
+void DrawEmotes(int32_t sh) {
+    for (int slot = 0; slot < EmoteSlotCount; ++slot) {
+        const ObjectRecord& e = EmoteSlots[slot];
+        const ObjectRecord* owner = EmoteOwner(slot, e);
+        if (e.state == 0 || owner == nullptr || e.kind > 6) continue;
+        if (e.timer <= 15)
+            SetDrawBlendMode(DX_BLENDMODE_ALPHA, e.timer * 255 / 16);
+        else
+            Opaque();
+        // Before its first cell (a negative frame) an emote draws nothing.
+        DrawRotaGraphWorld(owner->x, owner->y - 50 + static_cast<float>(sh), 1.0, 0,
+                           SheetCell(SheetEmo01 + e.kind, EmoteFrame(e)), 1, 0, 1);
+    }
+}
+
+int32_t HeroineBodyRow(const ObjectRecord& h) {
+    if (h.state == 2 && HoverState == 1)
+        return MessageState.EventPause == 0 && (HoldRight[0] > 0 || HoldLeft[0] > 0) ? 1 : 0;
+    if (h.state == 2 && RidingPartner == 1) return 0;
+    if (h.state == 4 && (RidingPartner == 1 || HoverState == 1)) return 3;
+    return h.state;
+}
+
+void DrawHeroine(int32_t sh) {
+    const ObjectRecord& h = Heroine;
+    const float y = h.y + static_cast<float>(sh);
+    const int turn = 1 - h.facing;
+    SetDrawBright(255, 255, 255);
+    const int32_t f = HeroineFrame(h);
+    // The protection ring follows the knock-back's recovery first, then invulnerability.
+    const int32_t ringTime = RecoveryTimer > 0 ? RecoveryTimer : h.counter;
+    if (ringTime > 0) {
+        SetDrawBlendMode(DX_BLENDMODE_ADD, std::min(ringTime, 24) * 128 / 24);
+        const int64_t g = GlobalFrame;
+        const double k = static_cast<double>((32 - g) % 32 * 8);
+        DrawRotaGraphWorld(h.x, y, 1.2, BackSpin(k), SheetCell(SheetEf05, 0), 1, 0, 1);
+    }
+    Opaque();
+    if (h.state == 2 && f == 1 && HoverState != 1 && RidingPartner == 0)
+        DrawRotaGraphWorld(h.x + 20 - static_cast<float>(40 * h.facing), y, 1.0, Spin((h.timer / 2) % 8 * 32),
+                           SheetCell(SheetPl02b, 0), 1, turn, 1);
+    const bool blinkedOut = RecoveryTimer > 0 && SceneFrame % 4 == 0;
+    const int32_t row = HeroineBodyRow(h);
+    if (blinkedOut || f == HeroineFrameHidden || row > 6) return;
+    DrawRotaGraphWorld(h.x, h.y - 10 + static_cast<float>(sh), 1.0, 0, SheetCell(SheetPl00 + row, f), 1, turn, 1);
+}
+
+void DrawPartner(int32_t sh) {
+    const ObjectRecord& p = Partner;
+    // State 0 is only a cleared record; it has no sheet.
+    if (p.state < 1 || p.state > 4) return;
+    const int32_t f = PartnerFrame(p);
+    Opaque();
+    if (p.state == 4 && p.kind == 6 && p.timer > 41) {
+        // The launch: turned along the heroine's dash.
+        const uint8_t a = p.facing == 0 ? Heroine.angle : static_cast<uint8_t>(Heroine.angle - 128);
+        DrawRotaGraphWorld(p.x, p.y + 4 + static_cast<float>(sh), 1.0, Spin(a), SheetCell(SheetPl53, f), 1,
+                           1 - Heroine.facing, 1);
+    } else {
+        DrawRotaGraphWorld(p.x, p.y - 10 + static_cast<float>(sh), 1.0, 0, SheetCell(SheetPl50 + p.state - 1, f), 1,
+                           1 - p.facing, 1);
+    }
+    SetDrawBright(255, 255, 255);
+}
+
+}  // namespace
+
+void ReturnToTitle() {
+    HitStop = 0;
+    SceneId = SceneTitle;
+    SceneFrame = 0;
+    StageSessionFlag = 1;
+    ReplayOverflow = 1;  // a recording takes no more input
+    StopSoundMem(BgmHandle);
+    StopSoundFile();
+    LoadGameResources(1);
+    MessageState.EventPause = 0;
+    MessageState.MessageOpen = 0;
+    ScreenCaptureRequest = 1;
+    // Taken by the capture, never shown.
+    if (StagePaintingOff == 0) DrawBox(0, 0, 640, 480, ColourBlack, 1);
+    if (ReplayMode == ReplayPlayback) EndReplay(&ReplayMode);
+}
+
+bool DrawStagePrologue(int32_t* sh) {
+    Opaque();
+    if (ShakeCounter > 0) --ShakeCounter;
+    *sh = ShakeOffset();
+    UpdateCamera();
+    if (CheckHitKey(KEY_INPUT_F1) == 1 || StageSessionFlag == 0) {
+        ReturnToTitle();
+        return true;
+    }
+    return false;
+}
+
+void PaintStage(int32_t sh) {
+    const bool bilinear = SettingsBlock.Bilinear == 1;
+    DrawParallaxBackground(0, static_cast<float>(sh), BackgroundGraph, 1, 1);
+    DrawAmbientParticles();
+    DrawStageMap(0, -sh);
+    Opaque();
+    // Sites come here, then the partner's order aura and the special-state darkening.
+    DrawEmotes(sh);
+    // Items, then hostile objects and bosses.
+    DrawHeroine(sh);
+    DrawPartner(sh);
+    if (bilinear) SetDrawMode(DX_DRAWMODE_BILINEAR);
+    // Player-side objects, then the effects' main and overlay passes.
+    if (bilinear) SetDrawMode(DX_DRAWMODE_NEAREST);
+    // Order selector, gauges, prompts, the gathering and special-state overlays, the flash.
+    Opaque();
+    SetDrawArea(0, 0, 640, 480);
+    const int32_t s = HudSlide();
+    DrawHudPanel(s);
+    if (SceneId == SceneMapEditor) return;
+    DrawHudNumbers(s);
+    // The start, defeat, clear and lap banners; the message window.
+    DrawMiracleBanner();
+    if (SceneFrame <= 15) {
+        SetDrawBlendMode(DX_BLENDMODE_ADD, (16 - SceneFrame) * 255 / 16);
+        DrawBox(0, 0, 640, 480, ColourWhite, 1);
+    }
+}
+
+void DrawStage() {
+    int32_t sh = 0;
+    if (DrawStagePrologue(&sh)) return;
+    if (StagePaintingOff == 0) PaintStage(sh);
+}
