@@ -59,8 +59,6 @@ int MapGroupEnemyKind(int lap, int group) {
 
 int MapAreaKind(const MapSitePoint& point) { return point.areaKind > 2 ? 0 : point.areaKind; }
 
-bool IsBreakableChip(int chip) { return chip == 16 || chip == 34 || chip == 35 || chip == 57; }
-
 int MapChip(int column, int row) {
     if (column < 0 || row < 0 || column >= MapSizeX() || row >= MapSizeY()) return 0;
     return StageMap.Chips[column + MapMaxSize * row];

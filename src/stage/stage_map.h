@@ -73,7 +73,7 @@ int MapLapGroupCount(int lap);
 int MapSitePointCount(int lap, int group);
 int MapGroupEnemyKind(int lap, int group);
 int MapAreaKind(const MapSitePoint& point);
-bool IsBreakableChip(int chip);
+inline bool IsBreakableChip(int chip) { return chip == 16 || chip == 34 || chip == 35 || chip == 57; }
 // The chip of an in-map cell; 0 outside the map.
 int MapChip(int column, int row);
 void SetMapChip(int column, int row, int chip);
