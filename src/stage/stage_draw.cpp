@@ -172,7 +172,8 @@ void PaintStage(int32_t sh) {
     DrawHudPanel(s);
     if (SceneId == SceneMapEditor) return;
     DrawHudNumbers(s);
-    // The start, defeat, clear and lap banners; the message window.
+    // The start, defeat, clear and lap banners come here.
+    DrawMessageWindow();
     DrawMiracleBanner();
     if (SceneFrame <= 15) {
         SetDrawBlendMode(DX_BLENDMODE_ADD, (16 - SceneFrame) * 255 / 16);

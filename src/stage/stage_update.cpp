@@ -11,11 +11,10 @@
 #include "stage/emotes.h"
 #include "stage/heroine.h"
 #include "stage/partner.h"
-// TEMP
-void BuildRadarBlips();
+#include "stage/radar.h"
 #include "stage/run_record.h"
 #include "stage/stage.h"
-void DrawStage();
+#include "stage/stage_draw.h"
 #include "stage/stage_globals.h"
 #include "stage/stage_map.h"
 #include "stage/stage_pools.h"
