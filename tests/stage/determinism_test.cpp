@@ -1,0 +1,126 @@
+// Replays reproduce a stage from its seed and input words alone: each run is a separate
+// process of the harness, and the per-frame state hashes of the recording and of every
+// playback must be the same lines.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frame/data_files.h"
+#include "frame/input_replay.h"
+#include "frame/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const StageLetters[8] = {"A", "B", "C", "D", "E", "F", "G", "H"};
+
+struct HarnessRun {
+    std::vector<std::string> lines;
+    std::string end;  // the harness's closing note
+    int status;
+};
+
+class DeterminismTest : public TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        // A game folder as ./test prepares it: the stand-in archive and maps.
+        for (const char* d : {"Data", "Replay", "MapData"}) MakeDir(d);
+        fs::create_symlink(fs::path(ZANTHIRA_BINARY_DIR) / "stand_ins" / "Resource.vxa", "Resource.vxa");
+        for (const auto& e : fs::directory_iterator(fs::path(ZANTHIRA_BINARY_DIR) / "stand_in_maps" / "MapData"))
+            fs::copy_file(e.path(), fs::path("MapData") / e.path().filename());
+    }
+    static HarnessRun Harness(const std::string& args) {
+        const std::string command = std::string(STAGE_RUN_PATH) + " " + args + " 2>end.txt";
+        HarnessRun run{};
+        std::FILE* out = popen(command.c_str(), "r");
+        if (!out) return run;
+        char line[128];
+        while (std::fgets(line, sizeof line, out)) run.lines.emplace_back(line);
+        run.status = pclose(out);
+        std::ifstream end("end.txt");
+        std::getline(end, run.end);
+        return run;
+    }
+};
+
+class StageDeterminism : public DeterminismTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StageDeterminism, PlaybackRepeatsTheRecordingLineForLine) {
+    const int stage = GetParam();
+    const int frames = STAGE_RUN_FRAMES;
+    const std::string letter = StageLetters[stage];
+    const HarnessRun recorded = Harness(letter + " --frames " + std::to_string(frames) + " --seed " +
+                                 std::to_string(4000 + 17 * stage) + " --record 1");
+    ASSERT_EQ(recorded.status, 0) << recorded.end;
+    ASSERT_EQ(recorded.lines.size(), static_cast<size_t>(frames));
+
+    // The file: the start pass's word and one per stage frame, then progress and masks.
+    const std::vector<unsigned char> file = ReadBytes("Replay/kvo_01.rep");
+    ASSERT_EQ(file.size(), ReplayFileSize(frames + 1));
+    ReplayHeader header{};
+    ASSERT_TRUE(ReadReplayHeader("kvo_01.rep", &header));
+    EXPECT_EQ(header.stage, stage);
+    EXPECT_EQ(header.frames, frames + 1);
+    const size_t progress = ReplayHeaderSize + 4 * static_cast<size_t>(frames + 1);
+    EXPECT_EQ(file[progress + offsetof(ProgressData, ReplayMessages)], 2);  // messages were on
+
+    // A fresh process without painting, then one that first ran another stage and left it
+    // by F1 in mid-jump.
+    const HarnessRun fresh = Harness("--play kvo_01.rep --no-paint");
+    EXPECT_EQ(fresh.end, "stage_run: ended in scene 0");
+    EXPECT_EQ(fresh.lines, recorded.lines);
+    const HarnessRun after = Harness(std::string("--play kvo_01.rep --before ") + StageLetters[(stage + 3) % 8] +
+                              ":1000");
+    EXPECT_EQ(after.lines, recorded.lines);
+
+#ifdef RECORDINGS_DIR
+    // Kept for the sanitizer pass to play.
+    fs::create_directories(RECORDINGS_DIR);
+    const fs::path keep = fs::path(RECORDINGS_DIR) / (letter + ".rep");
+    fs::copy_file("Replay/kvo_01.rep", keep, fs::copy_options::overwrite_existing);
+    std::ofstream(fs::path(RECORDINGS_DIR) / (letter + ".lines")) << [&] {
+        std::string all;
+        for (const std::string& l : recorded.lines) all += l;
+        return all;
+    }();
+#endif
+}
+
+#ifdef RELEASE_RECORDINGS_DIR
+TEST_P(StageDeterminism, TheReleaseBuildsRecordingPlaysAlike) {
+    const std::string letter = StageLetters[GetParam()];
+    const fs::path rep = fs::path(RELEASE_RECORDINGS_DIR) / (letter + ".rep");
+    if (!fs::exists(rep)) GTEST_SKIP() << "no Release recording at " << rep;
+    fs::copy_file(rep, "Replay/release.rep");
+    std::ifstream in(fs::path(RELEASE_RECORDINGS_DIR) / (letter + ".lines"));
+    std::vector<std::string> expected;
+    for (std::string l; std::getline(in, l);) expected.push_back(l + "\n");
+    EXPECT_EQ(Harness("--play release.rep --no-paint").lines, expected);
+}
+#endif
+
+INSTANTIATE_TEST_SUITE_P(EveryStage, StageDeterminism, ::testing::Range(0, 8),
+                         [](const ::testing::TestParamInfo<int>& info) { return StageLetters[info.param]; });
+
+TEST_F(DeterminismTest, AnIdleRunIsDefeatedAndPlaysBackUpToTheHandOver) {
+    const HarnessRun recorded = Harness("E --idle --frames 6800 --seed 99 --record 2");
+    ASSERT_EQ(recorded.status, 0);
+    // Faith drains to 0, she lies defeated 180 frames, and the results take the stage over.
+    EXPECT_EQ(recorded.end, "stage_run: ended in scene 5");
+    const HarnessRun played = Harness("--play kvo_02.rep --no-paint");
+    EXPECT_EQ(played.end, "stage_run: ended in scene 0");
+    // In playback the hand-over returns to the title instead: same lines up to it.
+    ASSERT_GT(played.lines.size(), 6000u);
+    ASSERT_LT(played.lines.size(), recorded.lines.size());
+    for (size_t i = 0; i < played.lines.size(); ++i) ASSERT_EQ(played.lines[i], recorded.lines[i]) << i;
+}
+
+}  // namespace

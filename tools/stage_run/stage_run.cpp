@@ -1,0 +1,207 @@
+// stage_run: plays a stage without the title, for tests and by hand. It starts the stage
+// as the title does, feeds each frame an input word (from a file, or its own seeded
+// generator), and prints the scene frame and the stage's state hash after every pass.
+//
+//   stage_run STAGE [options]          STAGE: A..H or 0..7
+//     --frames N       stage frames to run (default 5000; a playback runs to its end)
+//     --seed S         the run's random seed (default 1)
+//     --input FILE     input words, one per line (decimal or 0x hex); 0 past the end
+//     --input-seed S   seed of the input generator (default: the run's seed)
+//     --idle           no input at all
+//     --record SLOT    save the run as Replay/kvo_SLOT.rep (1..10)
+//     --play NAME      play Replay/NAME as the replay list does (STAGE comes from the file)
+//     --before ST:N    first run stage ST for N frames, then leave it by F1 in mid-jump
+//                      (with a flash and a shake running), as a player would
+//     --no-paint       leave the picture out (the state is the same)
+//     --window         in the real window, on the keyboard (run from the game folder)
+//     --quiet          print only the last line
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "frame/data_files.h"
+#include "frame/frame_state.h"
+#include "frame/input_replay.h"
+#include "stage/effects.h"
+#include "stage/run_record.h"
+#include "stage/stage.h"
+#include "stage/stage_draw.h"
+#include "stage_session.h"
+
+namespace {
+
+struct Options {
+    int32_t stage = -1;
+    long frames = -1;
+    uint32_t seed = 1;
+    bool inputSeedSet = false;
+    uint64_t inputSeed = 0;
+    const char* inputFile = nullptr;
+    bool idle = false;
+    int recordSlot = 0;
+    const char* play = nullptr;
+    int32_t beforeStage = -1;
+    long beforeFrames = 0;
+    bool noPaint = false;
+    bool window = false;
+    bool quiet = false;
+};
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: stage_run STAGE [--frames N] [--seed S] [--input FILE | --input-seed S | --idle]\n"
+                 "                 [--record SLOT] [--before STAGE:N] [--no-paint] [--window] [--quiet]\n"
+                 "       stage_run --play NAME [--frames N] [--before STAGE:N] [--no-paint] [--window]\n");
+    return 2;
+}
+
+int32_t ParseStage(const char* s) {
+    if (s[0] != '\0' && s[1] == '\0') {
+        if (s[0] >= 'A' && s[0] <= 'H') return s[0] - 'A';
+        if (s[0] >= 'a' && s[0] <= 'h') return s[0] - 'a';
+        if (s[0] >= '0' && s[0] <= '7') return s[0] - '0';
+    }
+    return -1;
+}
+
+bool ParseNumber(const char* s, unsigned long long* out) {
+    if (s == nullptr || *s == '\0') return false;
+    char* end = nullptr;
+    errno = 0;
+    *out = std::strtoull(s, &end, 0);
+    return errno == 0 && *end == '\0';
+}
+
+bool ParseOptions(int argc, char** argv, Options* o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
+        unsigned long long n = 0;
+        if (a == "--frames" && ParseNumber(next, &n)) o->frames = static_cast<long>(n), ++i;
+        else if (a == "--seed" && ParseNumber(next, &n)) o->seed = static_cast<uint32_t>(n), ++i;
+        else if (a == "--input-seed" && ParseNumber(next, &n)) o->inputSeed = n, o->inputSeedSet = true, ++i;
+        else if (a == "--input" && next) o->inputFile = next, ++i;
+        else if (a == "--idle") o->idle = true;
+        else if (a == "--record" && ParseNumber(next, &n) && n >= 1 && n <= 10) o->recordSlot = static_cast<int>(n), ++i;
+        else if (a == "--play" && next) o->play = next, ++i;
+        else if (a == "--before" && next) {
+            const char* colon = std::strchr(next, ':');
+            if (!colon) return false;
+            const std::string stage(next, colon);
+            o->beforeStage = ParseStage(stage.c_str());
+            if (o->beforeStage < 0 || !ParseNumber(colon + 1, &n)) return false;
+            o->beforeFrames = static_cast<long>(n);
+            ++i;
+        } else if (a == "--no-paint") o->noPaint = true;
+        else if (a == "--window") o->window = true;
+        else if (a == "--quiet") o->quiet = true;
+        else if (o->stage < 0 && ParseStage(argv[i]) >= 0) o->stage = ParseStage(argv[i]);
+        else return false;
+    }
+    if (o->play == nullptr && o->stage < 0) return false;
+    if (o->play != nullptr && (o->recordSlot != 0 || o->inputFile || o->idle)) return false;
+    return true;
+}
+
+std::vector<uint32_t> ReadInputFile(const char* path, bool* ok) {
+    std::vector<uint32_t> words;
+    std::FILE* f = std::fopen(path, "r");
+    *ok = f != nullptr;
+    if (!f) return words;
+    char line[64];
+    while (std::fgets(line, sizeof line, f)) {
+        line[std::strcspn(line, "\r\n")] = '\0';
+        unsigned long long n = 0;
+        if (line[0] == '\0' || line[0] == '#') continue;
+        if (!ParseNumber(line, &n)) {
+            *ok = false;
+            break;
+        }
+        words.push_back(static_cast<uint32_t>(n));
+    }
+    std::fclose(f);
+    return words;
+}
+
+// Runs `stage` for `frames` frames of generated input, then leaves it by F1 in the middle of
+// a fresh held jump, with a flash and a shake still running. Back at the title afterwards.
+void RunAndLeave(int32_t stage, long frames, uint32_t seed, uint64_t inputSeed) {
+    constexpr uint32_t Jump = 0x20;
+    StartRecordedStage(stage, seed);
+    InputGenerator g = MakeInputGenerator(inputSeed);
+    for (long f = 0; f < frames && StageRunning(); ++f) {
+        uint32_t w = NextInputWord(g);
+        if (f >= frames - 14) w = f < frames - 12 ? 0 : Jump;
+        StagePass(w);
+    }
+    if (!StageRunning()) return;
+    StartFlash(40, 40);
+    RaiseShake(16);
+    StagePass(Jump, true);
+}
+
+// The pass's line: the scene frame and the state hash. Quiet runs keep only the last.
+char LastLine[64];
+void PrintLine(bool quiet) {
+    std::snprintf(LastLine, sizeof LastLine, "%d %016llx\n", SceneFrame,
+                  static_cast<unsigned long long>(StageStateHash()));
+    if (!quiet) std::fputs(LastLine, stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!ParseOptions(argc, argv, &o)) return Usage();
+    std::vector<uint32_t> script;
+    if (o.inputFile) {
+        bool ok = false;
+        script = ReadInputFile(o.inputFile, &ok);
+        if (!ok) {
+            std::fprintf(stderr, "stage_run: cannot read the input words of %s\n", o.inputFile);
+            return 1;
+        }
+    }
+    if (!OpenStageSession(o.window)) {
+        std::fprintf(stderr, "stage_run: the kit did not start\n");
+        return 1;
+    }
+    StagePaintingOff = o.noPaint ? 1 : 0;
+    const uint64_t inputSeed = o.inputSeedSet ? o.inputSeed : o.seed;
+
+    if (o.beforeStage >= 0 && !o.window)
+        RunAndLeave(o.beforeStage, o.beforeFrames, o.seed + 1, inputSeed + 1);
+
+    const bool started = o.play ? StartPlayback(o.play) : StartRecordedStage(o.stage, o.seed);
+    if (!started) {
+        std::fprintf(stderr, "stage_run: the stage did not start\n");
+        CloseStageSession();
+        return 1;
+    }
+    // A playback runs until it hands back to the title; a new run for its frame count.
+    const long frames = o.frames >= 0 ? o.frames : (o.play ? -1 : 5000);
+    InputGenerator g = MakeInputGenerator(inputSeed);
+    bool open = true;
+    for (long f = 0; (frames < 0 || f < frames) && open; ++f) {
+        uint32_t w = 0;
+        if (o.inputFile) w = static_cast<std::size_t>(f) < script.size() ? script[f] : 0;
+        else if (!o.idle && !o.play) w = NextInputWord(g);
+        open = StagePass(w);
+        if (!StageRunning()) break;
+        PrintLine(o.quiet);
+    }
+    if (o.quiet) std::fputs(LastLine, stdout);
+
+    // Where the run ended, for scripts: 4 the stage, 5 the results, 0 back at the title.
+    std::fprintf(stderr, "stage_run: ended in scene %d\n", SceneId);
+    if (o.recordSlot != 0 && ReplayMode == ReplayRecording) {
+        ReplaySlot = o.recordSlot;
+        FinalScore = CurrentRunRecord.score;
+        EndReplay(&ReplayMode);
+    }
+    CloseStageSession();
+    return 0;
+}

@@ -1,0 +1,38 @@
+// A stage run driven from outside the game: the kit brought up as the game starts it
+// (headless, or in the real window), stages started and replays played the way the
+// title and the replay list do, passes fed with scripted input words, and the seeded
+// input generator the scripted runs use. Shared by stage_run, the fuzz target and the
+// benchmark.
+#pragma once
+
+#include <cstdint>
+
+// Brings the kit up in the current folder as the game's start-up does: data files, the
+// archive layer, resources, fonts, the news tables, glyph sheets, colours. Headless runs
+// go on a virtual clock. False when the kit does not start.
+bool OpenStageSession(bool window);
+void CloseStageSession();
+
+// One pass of the frame loop with `word` as the joypad state (headless only; the window
+// reads the real keyboard) and F1 held or not. False when the loop would end.
+bool StagePass(uint32_t word, bool f1 = false);
+
+// The title's start of a recorded run: stage, seed through the clock, ReplayMode 1,
+// BeginReplay; one pass with every button released (it records word 0). Afterwards
+// SceneId is 4 and the next pass is the stage's first frame.
+bool StartRecordedStage(int32_t stage, uint32_t seed);
+// The replay list's start of a playback of "Replay\<name>"; one pass as above.
+bool StartPlayback(const char* name);
+
+// The stage's own scenes: the stage and the stage under the results overlay.
+bool StageRunning();
+
+// The scripted input: holds and taps of every direction and button, with DOWN+JUMP among
+// them, from its own seed (the game's generator is never touched).
+struct InputGenerator {
+    uint64_t state;
+    uint32_t word;
+    int32_t left;
+};
+InputGenerator MakeInputGenerator(uint64_t seed);
+uint32_t NextInputWord(InputGenerator& g);
