@@ -1,0 +1,65 @@
+// Map files from outside are clamped at use, never refused: each fuzz seed (the stand-in
+// maps and the hostile files), and a missing file and a folder in its place, runs 2,000
+// frames of scripted input with painting, without a sanitizer report and with every
+// position finite.
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "bad_maps.h"
+#include "frame/frame_state.h"
+#include "frame/temp_dir.h"
+#include "stage/stage_globals.h"
+#include "stage/stage_pools.h"
+#include "stage_session.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct BadMap {
+    std::string name;
+    int kind;  // 0 the case's bytes, 1 no file, 2 a folder of that name
+};
+
+void PrintTo(const BadMap& m, std::ostream* os) { *os << m.name; }
+
+class BadMaps : public TempDirTest, public ::testing::WithParamInterface<BadMap> {};
+
+TEST_P(BadMaps, TheStageRunsTwoThousandFrames) {
+    const BadMap& param = GetParam();
+    for (const char* d : {"Data", "Replay", "MapData"}) MakeDir(d);
+    const int stage = 2;
+    const fs::path file = "MapData/02.vxe";
+    if (param.kind == 0) {
+        for (const MapFileCase& c : MapFileCases())
+            if (c.name == param.name) std::ofstream(file, std::ios::binary)
+                                          .write(reinterpret_cast<const char*>(c.bytes.data()),
+                                                 static_cast<std::streamsize>(c.bytes.size()));
+        ASSERT_TRUE(fs::exists(file));
+    } else if (param.kind == 2) {
+        fs::create_directory(file);
+    }
+    ASSERT_TRUE(OpenStageSession(false));
+    ASSERT_TRUE(StartRecordedStage(stage, 31337));
+    InputGenerator g = MakeInputGenerator(param.name.size());
+    for (int f = 0; f < 2000 && StageRunning(); ++f) {
+        StagePass(NextInputWord(g));
+        ASSERT_TRUE(std::isfinite(Heroine.x) && std::isfinite(Heroine.y)) << f;
+        ASSERT_TRUE(std::isfinite(Partner.x) && std::isfinite(Partner.y)) << f;
+        ASSERT_TRUE(std::isfinite(CameraX) && std::isfinite(CameraY)) << f;
+    }
+    EXPECT_TRUE(StageRunning());
+    CloseStageSession();
+}
+
+std::vector<BadMap> Cases() {
+    std::vector<BadMap> cases = {{"missing", 1}, {"folder", 2}};
+    for (const MapFileCase& c : MapFileCases()) cases.push_back({c.name, 0});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFile, BadMaps, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<BadMap>& info) { return info.param.name; });
+
+}  // namespace
