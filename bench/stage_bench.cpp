@@ -1,0 +1,170 @@
+// The stage's cost per frame, headless on one core: the largest stand-in stage at scene
+// frame 400 with every effect record live, 64 background particles, 550 radar blips, a
+// shake, the HUD and the radar; beside it the same frame with empty pools. The update
+// (painting off) and the painting are timed apart, as fractions of the 17 ms frame, and
+// the full-to-empty ratio is printed at the end. Run by hand after ./test:
+//   build/release/bench/stage_bench
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "frame/frame_state.h"
+#include "platform/DxLib.h"
+#include "stage/camera.h"
+#include "stage/stage.h"
+#include "stage/stage_draw.h"
+#include "stage/stage_globals.h"
+#include "stage/stage_map.h"
+#include "stage/stage_pools.h"
+#include "stage_session.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double FrameBudget = 0.017;
+
+// Seconds per iteration of the last run of each benchmark, for the ratio printed at the end.
+double UpdateSeconds[2], PaintSeconds[2];
+
+void OpenGameFolder() {
+    char folder[] = "/tmp/zanthira_stage_bench_XXXXXX";
+    if (!mkdtemp(folder)) std::abort();
+    fs::current_path(folder);
+    for (const char* d : {"Data", "Replay", "MapData"}) fs::create_directories(d);
+    const fs::path build = ZANTHIRA_BINARY_DIR;
+    fs::create_symlink(build / "stand_ins" / "Resource.vxa", "Resource.vxa");
+    for (const auto& e : fs::directory_iterator(build / "stand_in_maps" / "MapData"))
+        fs::copy_file(e.path(), fs::path("MapData") / e.path().filename());
+    if (!OpenStageSession(false)) std::abort();
+}
+
+int LargestStage() {
+    int best = 0, bestArea = -1;
+    for (int s = 0; s < 8; ++s) {
+        LoadStageMap(s);
+        if (MapSizeX() * MapSizeY() > bestArea) bestArea = MapSizeX() * MapSizeY(), best = s;
+    }
+    return best;
+}
+
+// The stage at scene frame 400, its pools full (or as play left them, empty of effects).
+double PerIteration(std::chrono::steady_clock::time_point start, const benchmark::State& state) {
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return state.iterations() > 0 ? s / static_cast<double>(state.iterations()) : 0;
+}
+
+void PrepareFrame(bool full) {
+    static int stage = LargestStage();
+    StartRecordedStage(stage, 1);
+    StagePaintingOff = 1;
+    while (SceneFrame < 400) StagePass(0);
+    ClearEffectPool();
+    ClearAmbientPool();
+    ClearHostilePool();
+    ClearSiteTable();
+    ClearRadarBlips();
+    ShakeCounter = 0;
+    if (!full) return;
+    const float cx = Heroine.x, cy = Heroine.y;
+    const uint8_t kinds[] = {1, 7, 20, 26, 32};
+    for (int i = 0; i < EffectPoolSize; ++i) {
+        ObjectRecord& e = EffectPool[i];
+        e.state = 1;
+        e.kind = kinds[i % 5];
+        e.timer = 1 << 30;  // long lives: the pool stays full
+        e.x = cx + static_cast<float>(i % 64 * 10 - 320);
+        e.y = cy + static_cast<float>(i / 64 * 15 - 240);
+        e.vx = 0.5f;
+        e.vy = -0.5f;
+        e.speed = i % 2 ? 1.5f : 1.6f;
+        e.angle = static_cast<uint8_t>(i);
+        e.facing = static_cast<uint8_t>(i % 2);
+    }
+    for (int i = 0; i < AmbientPoolSize; ++i) {
+        ObjectRecord& p = AmbientPool[i];
+        p.state = 1;
+        p.kind = 0;
+        p.timer = p.freeze = 20000;
+        p.x = static_cast<float>(i % 8 * 80);
+        p.y = static_cast<float>(i / 8 * 60);
+        p.value = 24 + i;
+    }
+    // 2 actors, 512 hostiles and 36 sites: 550 blips.
+    for (int i = 0; i < HostilePoolSize; ++i) {
+        ObjectRecord& h = HostilePool[i];
+        h.state = 1;
+        h.kind = static_cast<uint8_t>(i % 8);
+        h.x = cx + static_cast<float>((i % 32) * 90 - 1440);
+        h.y = cy + static_cast<float>((i / 32) * 60 - 480);
+    }
+    for (int i = 0; i < 36; ++i) {
+        SiteRecord& s = SiteTable[i];
+        s.state = 1;
+        s.x = cx + static_cast<float>(i * 100 - 1800);
+        s.y = cy;
+    }
+    ShakeCounter = 16;
+}
+
+void Update(benchmark::State& state) {
+    const bool full = state.range(0) != 0;
+    PrepareFrame(full);
+    StagePaintingOff = 1;
+    int32_t frame = 400;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        SceneFrame = frame;
+        if (full) ShakeCounter = 16;  // a strong shake, kept running
+        UpdateStage();
+        frame = frame == 400 ? 401 : 400;  // the radar is rebuilt on odd frames
+    }
+    UpdateSeconds[full] = PerIteration(start, state);
+    state.counters["of_17ms"] = UpdateSeconds[full] / FrameBudget;
+    int live = 0;
+    for (const ObjectRecord& e : EffectPool) live += e.state != 0;
+    state.counters["effects"] = live;
+}
+
+void Paint(benchmark::State& state) {
+    const bool full = state.range(0) != 0;
+    PrepareFrame(full);
+    SceneFrame = 401;
+    StagePaintingOff = 1;
+    UpdateStage();
+    StagePaintingOff = 0;
+    const int32_t sh = ShakeOffset();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        ClsDrawScreen();
+        PaintStage(sh);
+    }
+    PaintSeconds[full] = PerIteration(start, state);
+    state.counters["of_17ms"] = PaintSeconds[full] / FrameBudget;
+    int blips = 0;
+    for (const RadarBlip& b : RadarBlips) blips += b.kind != 0;
+    state.counters["blips"] = blips;
+}
+
+}  // namespace
+
+BENCHMARK(Update)->ArgName("full")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Paint)->ArgName("full")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    OpenGameFolder();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (UpdateSeconds[0] > 0 && PaintSeconds[0] > 0)
+        std::printf("full / empty: update %.2f, painting %.2f\n", UpdateSeconds[1] / UpdateSeconds[0],
+                    PaintSeconds[1] / PaintSeconds[0]);
+    CloseStageSession();
+    return 0;
+}
