@@ -196,7 +196,9 @@ TEST_F(MessageTest, OpeningEffects) {
     EXPECT_EQ(Heroine.facing, 0);
     // A slot that is not a live boss: the hold stays, the turn is skipped.
     Heroine.facing = 1;
-    for (int32_t index : {-1, 512, 9999, 3}) {
+    HostilePool[5].state = 1;  // a live site enemy, not the boss
+    HostilePool[5].x = Heroine.x + 10;
+    for (int32_t index : {-1, 512, 9999, 3, 5}) {
         BossIndex = index;
         TriggerMessage(5, 0);
         EXPECT_EQ(MessageState.EventPause, 1);
@@ -293,6 +295,17 @@ TEST_F(MessageTest, AnyMessageClosingWhileThePhaseIsOneStartsTheFight) {
     EXPECT_GT(RunUntilClosed(), 0);
     EXPECT_EQ(BossPhase, 2);
     EXPECT_EQ(boss.timer, 0);
+}
+
+TEST_F(MessageTest, FightStartsWithoutTouchingASlotThatIsNotTheBoss) {
+    ObjectRecord& boss = SpawnBoss(100);
+    boss.spawnMode = 0;  // the slot now holds an ordinary hostile
+    WriteTestMessage(EventDialogues[0], {{7, 48}});
+    TriggerMessage(5, 0);
+    HoldText[0] = 1;
+    EXPECT_GT(RunUntilClosed(), 0);
+    EXPECT_EQ(BossPhase, 2);
+    EXPECT_EQ(boss.timer, 77);
 }
 
 TEST_F(MessageTest, RecordsScreenNeverHandsOverToTheBoss) {
