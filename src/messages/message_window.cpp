@@ -268,7 +268,7 @@ void DrawMessageWindow() {
     const MessageRecord* rec = CurrentRecord();
     if (rec == nullptr) return;
     const int s = MessageWindowSlide();
-    const int window = SheetHandles[WindowSheet][0];
+    const int window = SheetCell(WindowSheet, 0);
 
     SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 255);
     DrawGraph(0, 426 + s, window, 1);
@@ -286,7 +286,7 @@ void DrawMessageWindow() {
     DrawFormatStringToHandle(76, 435 + s, ColourPink, MessageFont, "%s", rec->line1);
     DrawFormatStringToHandle(76, 455 + s, ColourPink, MessageFont, "%s", rec->line2);
     SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 255);
-    DrawGraph(-s, 416, SheetHandles[FaceSheet][rec->portrait], 1);
+    DrawGraph(-s, 416, SheetCell(FaceSheet, rec->portrait), 1);
 }
 
 void BuildNewsTables() {
