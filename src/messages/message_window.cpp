@@ -31,6 +31,7 @@ constexpr int SlideSteps = 30;
 constexpr int HeroineDefeated = 6;
 constexpr int WindowSheet = 7;
 constexpr int FaceSheet = 115;
+constexpr uint8_t BossSpawnMode = 2;
 
 // Event dialogue 0, stage H's dialogue 1, and stage A's lap-4 tutorial and tip 4.
 static bool HoldsGame(int kind, int id) {
@@ -46,6 +47,13 @@ static bool HasEndMarker(const Message& msg) {
 }
 
 static void TurnHeroineTo(float targetX) { Heroine.facing = Heroine.x - targetX > 0 ? 1 : 0; }
+
+// The boss the window turns to, wakes and puts an emote over: a live stage boss at
+// BossIndex, or none (a stale or foreign slot is left alone).
+static ObjectRecord* LiveBoss() {
+    ObjectRecord* boss = BossRecord();
+    return boss != nullptr && boss->spawnMode == BossSpawnMode ? boss : nullptr;
+}
 
 void TriggerMessage(uint8_t kind, uint8_t id) {
     int count = 0;
@@ -84,7 +92,7 @@ void TriggerMessage(uint8_t kind, uint8_t id) {
         case 5:
             if (HoldsGame(kind, id)) {
                 MessageState.EventPause = 1;
-                if (ObjectRecord* boss = BossRecord()) TurnHeroineTo(boss->x);
+                if (ObjectRecord* boss = LiveBoss()) TurnHeroineTo(boss->x);
             }
             break;
         default:
@@ -156,7 +164,7 @@ static bool InStageScene() {
 // Whatever closes while BossPhase is 1 starts the fight: the boss wakes and its music plays.
 static void StartBossFight() {
     BossPhase = 2;
-    if (ObjectRecord* boss = BossRecord()) boss->timer = 0;
+    if (ObjectRecord* boss = LiveBoss()) boss->timer = 0;
     StopSoundMem(BgmHandle);
     const int track = StageNumber == 7 ? 10 : 9;
     char intro[48];
@@ -232,7 +240,7 @@ void UpdateMessageWindow() {
         if (StageNumber == 0 && MessageState.MessageKind == 5 && MessageState.MessageId == 0) {
             if (MessageState.MessageLine == 1) ShowEmote(&Heroine, 4, 0, 1);
             if (MessageState.MessageLine == 9)
-                if (ObjectRecord* boss = BossRecord()) ShowEmote(boss, 5, 2, 1);
+                if (ObjectRecord* boss = LiveBoss()) ShowEmote(boss, 5, 2, 1);
         }
         return;
     }
@@ -260,7 +268,7 @@ void DrawMessageWindow() {
     const MessageRecord* rec = CurrentRecord();
     if (rec == nullptr) return;
     const int s = MessageWindowSlide();
-    const int window = SheetHandles[WindowSheet][0];
+    const int window = SheetCell(WindowSheet, 0);
 
     SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 255);
     DrawGraph(0, 426 + s, window, 1);
@@ -278,7 +286,7 @@ void DrawMessageWindow() {
     DrawFormatStringToHandle(76, 435 + s, ColourPink, MessageFont, "%s", rec->line1);
     DrawFormatStringToHandle(76, 455 + s, ColourPink, MessageFont, "%s", rec->line2);
     SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 255);
-    DrawGraph(-s, 416, SheetHandles[FaceSheet][rec->portrait], 1);
+    DrawGraph(-s, 416, SheetCell(FaceSheet, rec->portrait), 1);
 }
 
 void BuildNewsTables() {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/DxLib.h"
 #include "platform/draw_pixels.h"
 
 namespace platform {
@@ -22,6 +23,29 @@ struct PixelKernels {
                            int stride, int bx1, int by1, int bx2, int by2);
     void (*coverageTexels)(uint32_t* out, const uint8_t* coverage, int n, uint32_t rgb);
 };
+
+// The blend-row chooser of every level: Rows::Row<Mode, Full, Tint> is the level's row
+// kernel, Full meaning a parameter of 255.
+template <class Rows, int Mode>
+BlendRowFunction ChooseRowForMode(int p, bool tint) {
+    if (p == 255) return tint ? Rows::template Row<Mode, true, true> : Rows::template Row<Mode, true, false>;
+    return tint ? Rows::template Row<Mode, false, true> : Rows::template Row<Mode, false, false>;
+}
+
+template <class Rows>
+BlendRowFunction ChooseBlendRowOf(int mode, int p, bool tint) {
+    switch (mode) {
+        case DX_BLENDMODE_ALPHA: return ChooseRowForMode<Rows, DX_BLENDMODE_ALPHA>(p, tint);
+        case DX_BLENDMODE_ADD: return ChooseRowForMode<Rows, DX_BLENDMODE_ADD>(p, tint);
+        case DX_BLENDMODE_SUB: return ChooseRowForMode<Rows, DX_BLENDMODE_SUB>(p, tint);
+        case DX_BLENDMODE_MUL: return ChooseRowForMode<Rows, DX_BLENDMODE_MUL>(p, tint);
+        default: return ChooseRowForMode<Rows, DX_BLENDMODE_NOBLEND>(255, tint);
+    }
+}
+
+// For a level without sampled or coverage kernels of its own.
+inline SampleBlendFunction ChooseNoSampleBlend(int, int, bool, bool) { return nullptr; }
+inline CoverageBlendFunction ChooseNoCoverageBlend(int, int) { return nullptr; }
 
 extern const PixelKernels PlainPixelKernels;
 #if defined(__SSE2__)

@@ -245,21 +245,12 @@ __attribute__((target("avx2"))) int LerpTexelRowsAvx2(uint32_t* out, int i, int 
     return i;
 }
 
-template <int Mode>
-BlendRowFunction ChooseForMode(int p, bool tint) {
-    if (p == 255) return tint ? BlendRowAvx2<Mode, true, true> : BlendRowAvx2<Mode, true, false>;
-    return tint ? BlendRowAvx2<Mode, false, true> : BlendRowAvx2<Mode, false, false>;
-}
+struct Avx2Rows {
+    template <int Mode, bool Full, bool Tint>
+    static constexpr BlendRowFunction Row = BlendRowAvx2<Mode, Full, Tint>;
+};
 
-BlendRowFunction ChooseBlendRowAvx2(int mode, int p, bool tint) {
-    switch (mode) {
-        case DX_BLENDMODE_ALPHA: return ChooseForMode<DX_BLENDMODE_ALPHA>(p, tint);
-        case DX_BLENDMODE_ADD: return ChooseForMode<DX_BLENDMODE_ADD>(p, tint);
-        case DX_BLENDMODE_SUB: return ChooseForMode<DX_BLENDMODE_SUB>(p, tint);
-        case DX_BLENDMODE_MUL: return ChooseForMode<DX_BLENDMODE_MUL>(p, tint);
-        default: return ChooseForMode<DX_BLENDMODE_NOBLEND>(255, tint);
-    }
-}
+BlendRowFunction ChooseBlendRowAvx2(int mode, int p, bool tint) { return ChooseBlendRowOf<Avx2Rows>(mode, p, tint); }
 
 template <int Mode, bool Full, bool Tint>
 SampleBlendFunction SampleBlendKernel(bool bilinear) {

@@ -65,24 +65,12 @@ inline uint32_t Lerp(uint32_t p, uint32_t q, uint32_t f) {
     return Compress((((Expand(p) * (256 - f)) + Expand(q) * f) >> 8) & kLanes);
 }
 
-template <int Mode>
-BlendRowFunction ChooseForMode(int p, bool tint) {
-    if (p == 255) return tint ? BlendRow<Mode, true, true> : BlendRow<Mode, true, false>;
-    return tint ? BlendRow<Mode, false, true> : BlendRow<Mode, false, false>;
-}
+struct PlainRows {
+    template <int Mode, bool Full, bool Tint>
+    static constexpr BlendRowFunction Row = BlendRow<Mode, Full, Tint>;
+};
 
-BlendRowFunction ChooseBlendRowPlain(int mode, int p, bool tint) {
-    switch (mode) {
-        case DX_BLENDMODE_ALPHA: return ChooseForMode<DX_BLENDMODE_ALPHA>(p, tint);
-        case DX_BLENDMODE_ADD: return ChooseForMode<DX_BLENDMODE_ADD>(p, tint);
-        case DX_BLENDMODE_SUB: return ChooseForMode<DX_BLENDMODE_SUB>(p, tint);
-        case DX_BLENDMODE_MUL: return ChooseForMode<DX_BLENDMODE_MUL>(p, tint);
-        default: return ChooseForMode<DX_BLENDMODE_NOBLEND>(255, tint);
-    }
-}
-
-SampleBlendFunction ChooseNoSampleBlend(int, int, bool, bool) { return nullptr; }
-CoverageBlendFunction ChooseNoCoverageBlend(int, int) { return nullptr; }
+BlendRowFunction ChooseBlendRowPlain(int mode, int p, bool tint) { return ChooseBlendRowOf<PlainRows>(mode, p, tint); }
 
 void SampleBilinearPlain(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const uint32_t* px, int stride,
                          int bx1, int by1, int bx2, int by2) {

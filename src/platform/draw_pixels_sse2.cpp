@@ -13,24 +13,12 @@ namespace platform {
 
 namespace {
 
-template <int Mode>
-BlendRowFunction ChooseForMode(int p, bool tint) {
-    if (p == 255) return tint ? BlendRowSse2<Mode, true, true> : BlendRowSse2<Mode, true, false>;
-    return tint ? BlendRowSse2<Mode, false, true> : BlendRowSse2<Mode, false, false>;
-}
+struct Sse2Rows {
+    template <int Mode, bool Full, bool Tint>
+    static constexpr BlendRowFunction Row = BlendRowSse2<Mode, Full, Tint>;
+};
 
-BlendRowFunction ChooseBlendRowSse2(int mode, int p, bool tint) {
-    switch (mode) {
-        case DX_BLENDMODE_ALPHA: return ChooseForMode<DX_BLENDMODE_ALPHA>(p, tint);
-        case DX_BLENDMODE_ADD: return ChooseForMode<DX_BLENDMODE_ADD>(p, tint);
-        case DX_BLENDMODE_SUB: return ChooseForMode<DX_BLENDMODE_SUB>(p, tint);
-        case DX_BLENDMODE_MUL: return ChooseForMode<DX_BLENDMODE_MUL>(p, tint);
-        default: return ChooseForMode<DX_BLENDMODE_NOBLEND>(255, tint);
-    }
-}
-
-SampleBlendFunction ChooseNoSampleBlend(int, int, bool, bool) { return nullptr; }
-CoverageBlendFunction ChooseNoCoverageBlend(int, int) { return nullptr; }
+BlendRowFunction ChooseBlendRowSse2(int mode, int p, bool tint) { return ChooseBlendRowOf<Sse2Rows>(mode, p, tint); }
 
 void SampleBilinearSse2(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const uint32_t* px, int stride,
                         int bx1, int by1, int bx2, int by2) {

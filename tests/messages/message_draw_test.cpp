@@ -106,6 +106,20 @@ TEST_F(MessageDrawTest, DrawnOnlyWithMessagesOnUnderEventPauseOrInTheRecordsScre
     EXPECT_TRUE(ScreenBlank());
 }
 
+TEST_F(MessageDrawTest, PortraitOutsideTheFaceSheetDrawsNoCell) {
+    const int stray = FlatGraph(64, 64, FaceColour);
+    SheetHandles[115][14] = stray;  // past the sheet's 14 cells
+    MissionMessages[0].records[0].portrait = 14;
+    TriggerMessage(0, 0);
+    MessageWindowOpening = 0;
+    ClearScreen();
+    DrawMessageWindow();
+    EXPECT_EQ(Px(500, 440) & 0xFFFFFF, WindowColour);
+    EXPECT_EQ(Px(10, 418) & 0xFFFFFF, 0u);
+    SheetHandles[115][14] = 0;
+    DeleteGraph(stray);
+}
+
 TEST_F(MessageDrawTest, LinesAreDrawnAsWritten) {
     // Black cells: only the pink text shows (the shadow is black on black).
     SheetHandles[7][0] = FlatGraph(512, 64, 0x000000);

@@ -229,6 +229,8 @@ TEST_F(MessageTablesTest, EventDialoguesPerStage) {
         if (s == 7) {
             ExpectMessage(EventDialogues[1], Parse("13/192 13/192 1/192"), 1, "event H 1");
             ExpectMessage(EventDialogues[2], Parse("0/192 2/192 1/128"), 1, "event H 2");
+            ExpectTextsFit(EventTexts[7][1], "event H 1");
+            ExpectTextsFit(EventTexts[7][2], "event H 2");
             EXPECT_EQ(filled, 3);
         } else {
             ExpectMessage(EventDialogues[1], Parse("0/192"), 0, "event " + stage + " 1");
@@ -248,6 +250,7 @@ TEST_F(MessageTablesTest, NewsTables) {
         if (id == 0 || id == 4) shape[3].time = 160;
         if (id == 6) shape[8].time = 160;
         ExpectMessage(NewsMessagesA[id], shape, id == 1 || id == 3 ? 2 : 1, "news A " + std::to_string(id));
+        if (id < 9) ExpectTextsFit(NewsTextsA[id], "news A " + std::to_string(id));
     }
     const int countsB[58] = {5, 3, 5, 5, 2, 6, 6, 3, 3, 3, 4, 3, 3, 7, 4, 6, 5, 4, 3, 6, 3, 5, 7, 5, 4, 6, 16, 3, 6,
                              4, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 4, 5, 2, 2, 2, 2, 2, 2, 2, 2, 4, 4, 5, 6, 4, 2, 6, 6};

@@ -4,6 +4,9 @@
 
 #include <climits>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
 
 #include "message_fixture.h"
 
@@ -196,7 +199,9 @@ TEST_F(MessageTest, OpeningEffects) {
     EXPECT_EQ(Heroine.facing, 0);
     // A slot that is not a live boss: the hold stays, the turn is skipped.
     Heroine.facing = 1;
-    for (int32_t index : {-1, 512, 9999, 3}) {
+    HostilePool[5].state = 1;  // a live site enemy, not the boss
+    HostilePool[5].x = Heroine.x + 10;
+    for (int32_t index : {-1, 512, 9999, 3, 5}) {
         BossIndex = index;
         TriggerMessage(5, 0);
         EXPECT_EQ(MessageState.EventPause, 1);
@@ -262,24 +267,67 @@ TEST_F(MessageTest, HoldingMessageCloseGivesInvulnerabilityAndHChainsDialogueTwo
     }
 }
 
-TEST_F(MessageTest, BossDialogueCloseStartsTheFight) {
-    StageNumber = 2;
-    ObjectRecord& boss = SpawnBoss(100);
-    WriteTestMessage(EventDialogues[0], {{8, 160}, {1, 192}});
-    TriggerMessage(5, 0);
-    BgmHandle = 123456;
-    Run(30);
-    for (int i = 0; i < 2; ++i) {
-        HoldText[0] = 1;
-        Run(1);
+// A one-second mono wave of one sample value, as the plain file `path`.
+void PutFlatWave(const char* path, int16_t value) {
+    std::vector<uint8_t> data;
+    for (int i = 0; i < 44100; ++i) data.insert(data.end(), {uint8_t(value & 0xFF), uint8_t((value >> 8) & 0xFF)});
+    auto le = [](std::vector<uint8_t>& b, uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) b.push_back(uint8_t(v >> (8 * i)));
+    };
+    std::vector<uint8_t> b = {'R', 'I', 'F', 'F'};
+    le(b, uint32_t(36 + data.size()), 4);
+    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    le(b, 16, 4), le(b, 1, 2), le(b, 1, 2), le(b, 44100, 4), le(b, 88200, 4), le(b, 2, 2), le(b, 16, 2);
+    b.insert(b.end(), {'d', 'a', 't', 'a'});
+    le(b, uint32_t(data.size()), 4);
+    b.insert(b.end(), data.begin(), data.end());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+}
+
+TEST_F(MessageTest, BossDialogueCloseStartsTheFightAndItsMusic) {
+    // Pair 09 plays positive samples, pair 10 (stage H's) negative ones.
+    std::filesystem::create_directories("Resource/BGM");
+    PutFlatWave("Resource/BGM/09a.bgm", 8000);
+    PutFlatWave("Resource/BGM/09b.bgm", 8000);
+    PutFlatWave("Resource/BGM/10a.bgm", -8000);
+    PutFlatWave("Resource/BGM/10b.bgm", -8000);
+    PutFlatWave("Resource/BGM/03a.bgm", 100);
+    PutFlatWave("Resource/BGM/03b.bgm", 100);
+    const struct {
+        int stage, level, sign;
+    } cases[] = {{2, 20, 1}, {7, 20, -1}, {2, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.stage << " " << c.level);
+        StageNumber = c.stage;
+        SettingsBlock.BgmLevel = c.level;
+        ObjectRecord& boss = SpawnBoss(100);
+        WriteTestMessage(EventDialogues[0], {{8, 160}, {1, 192}});
+        const int stageMusic = LoadSoundMem2("Resource\\BGM\\03a.bgm", "Resource\\BGM\\03b.bgm");
+        ASSERT_GT(stageMusic, 0);
+        BgmHandle = stageMusic;
+        PlaySoundMem(BgmHandle, DX_PLAYTYPE_BACK, 1);
+        TriggerMessage(5, 0);
+        Run(30);
+        for (int i = 0; i < 2; ++i) {
+            HoldText[0] = 1;
+            Run(1);
+        }
+        ResetKeys();
+        EXPECT_EQ(BossPhase, 1);
+        EXPECT_EQ(RunUntilClosed(), 30);
+        EXPECT_EQ(BossPhase, 2);
+        EXPECT_EQ(boss.timer, 0);
+        EXPECT_EQ(MessageState.EventPause, 0);
+        EXPECT_EQ(CheckSoundMem(stageMusic), 0);
+        ASSERT_NE(BgmHandle, stageMusic);
+        EXPECT_EQ(CheckSoundMem(BgmHandle), 1);
+        int16_t frame[2] = {0, 0};
+        headless::MixAudio(frame, 1);
+        EXPECT_EQ((frame[0] > 0) - (frame[0] < 0), c.sign) << frame[0];
+        StopSoundMem(BgmHandle);
+        DeleteSoundMem(BgmHandle);
+        DeleteSoundMem(stageMusic);
     }
-    ResetKeys();
-    EXPECT_EQ(BossPhase, 1);
-    EXPECT_EQ(RunUntilClosed(), 30);
-    EXPECT_EQ(BossPhase, 2);
-    EXPECT_EQ(boss.timer, 0);
-    EXPECT_NE(BgmHandle, 123456);  // the boss music replaced the stage's
-    EXPECT_EQ(MessageState.EventPause, 0);
 }
 
 TEST_F(MessageTest, AnyMessageClosingWhileThePhaseIsOneStartsTheFight) {
@@ -293,6 +341,17 @@ TEST_F(MessageTest, AnyMessageClosingWhileThePhaseIsOneStartsTheFight) {
     EXPECT_GT(RunUntilClosed(), 0);
     EXPECT_EQ(BossPhase, 2);
     EXPECT_EQ(boss.timer, 0);
+}
+
+TEST_F(MessageTest, FightStartsWithoutTouchingASlotThatIsNotTheBoss) {
+    ObjectRecord& boss = SpawnBoss(100);
+    boss.spawnMode = 0;  // the slot now holds an ordinary hostile
+    WriteTestMessage(EventDialogues[0], {{7, 48}});
+    TriggerMessage(5, 0);
+    HoldText[0] = 1;
+    EXPECT_GT(RunUntilClosed(), 0);
+    EXPECT_EQ(BossPhase, 2);
+    EXPECT_EQ(boss.timer, 77);
 }
 
 TEST_F(MessageTest, RecordsScreenNeverHandsOverToTheBoss) {
@@ -380,6 +439,13 @@ TEST_F(MessageTest, RefusedNewsIsDroppedUntilAnotherMessageEnds) {
     Run(100);
     EXPECT_EQ(MessageState.NewsTimer, 0);
     EXPECT_EQ(MessageState.MessageOpen, 0);
+    // The next message to end sets it going again.
+    WriteTestMessage(MissionMessages[3], {{0, 48}});
+    TriggerMessage(0, 3);
+    EXPECT_GT(RunUntilClosed(), 0);
+    EXPECT_EQ(MessageState.NewsTimer, 60);
+    Run(59);
+    EXPECT_EQ(MessageState.NewsTimer, 1);
 }
 
 TEST_F(MessageTest, MessagesOffStopsTheWindowButNotTheRecordsScreen) {
