@@ -1,9 +1,11 @@
 // What the frame, the message window and the screens see of the stage: the emote
-// cue, number drawing, and the state hash that replays and tests compare frame by frame.
+// cue, the effects (the menu screens move the ambient particles), number drawing, and
+// the state hash that replays and tests compare frame by frame.
 #pragma once
 
 #include <cstdint>
 
+#include "stage/effects.h"
 #include "stage/emotes.h"
 #include "stage/hud.h"  // DrawNumber, shared with the screens
 
