@@ -1,6 +1,6 @@
 // What the frame, the message window and the screens see of the stage: the emote
-// cue, the effects (the menu screens move the ambient particles), number drawing, and the
-// state hash that replays and tests compare frame by frame.
+// cue, the effects (the menu screens move the ambient particles), number drawing, and
+// the state hash that replays and tests compare frame by frame.
 #pragma once
 
 #include <cstdint>

@@ -157,15 +157,23 @@ void PaintStage(int32_t sh) {
     DrawAmbientParticles();
     DrawStageMap(0, -sh);
     Opaque();
-    // Sites come here, then the partner's order aura and the special-state darkening.
+    // The sites come here.
+    // The partner's order aura comes here.
+    // The special-state darkening comes here.
     DrawEmotes(sh);
-    // Items, then hostile objects and bosses.
+    // The items come here.
+    // The hostile objects and bosses come here.
     DrawHeroine(sh);
     DrawPartner(sh);
     if (bilinear) SetDrawMode(DX_DRAWMODE_BILINEAR);
-    // Player-side objects, then the effects' main and overlay passes.
+    // The player-side objects come here.
+    // The effects' main and overlay passes come here.
     if (bilinear) SetDrawMode(DX_DRAWMODE_NEAREST);
-    // Order selector, gauges, prompts, the gathering and special-state overlays, the flash.
+    // The order selector and the order-given ring come here.
+    // The taking, fusion and anti-purification gauges come here.
+    // The take and fusion prompts come here.
+    // The gathering frame, the special-state cut-in and the failed-gathering white-out come here.
+    // The white flash comes here.
     Opaque();
     SetDrawArea(0, 0, 640, 480);
     const int32_t s = HudSlide();
