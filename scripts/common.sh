@@ -31,9 +31,31 @@ configure_and_build() {
   cmake --build "$dir" -j "$JOBS"
 }
 
-# prepare_game_folder BUILD_DIR GAME_DIR: the folders the game writes into, and the stand-in resources.
+# place_file MODE SOURCE DEST: puts a file the build made into a game folder.
+#   missing  only when DEST does not exist: what a player or the map editor wrote stays
+#   always   every time: files the build owns
+# The copy lands under a temporary name first, so a cut copy never passes for a player's file.
+place_file() {
+  local mode="$1" source="$2" dest="$3"
+  if [ ! -f "$source" ]; then
+    echo "place_file: $source was not built" >&2
+    return 1
+  fi
+  if [ "$mode" = missing ] && { [ -e "$dest" ] || [ -L "$dest" ]; }; then
+    return 0
+  fi
+  mkdir -p "$(dirname "$dest")"
+  cp "$source" "$dest.part.$$"
+  mv -f "$dest.part.$$" "$dest"
+}
+
+# prepare_game_folder BUILD_DIR GAME_DIR [--refresh]: the folders the game writes into, the
+# stand-in resources, and the stand-in maps built in BUILD_DIR/stand_in_maps, copied only
+# where a map is missing (an editor's saves stay). --refresh (the test folders) always
+# puts the current stand-in maps in.
 prepare_game_folder() {
-  local build="$1" game="$2"
+  local build="$1" game="$2" mode=missing
+  [ "${3:-}" = --refresh ] && mode=always
   mkdir -p "$game"/{Data,Replay,ScreenShot,MapData,Wallpaper}
   if [ -x "$build/tools/make_resources/make_resources" ]; then
     "$build/tools/make_resources/make_resources" "$game"
@@ -42,4 +64,8 @@ prepare_game_folder() {
     "$build/tools/vxapack/vxapack" "$game/Resource" "$game/Resource.vxa"
     rm -rf "$game/Resource"
   fi
+  local map
+  for map in 00 01 02 03 04 05 06 07; do
+    place_file "$mode" "$build/stand_in_maps/MapData/$map.vxe" "$game/MapData/$map.vxe"
+  done
 }
