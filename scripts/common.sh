@@ -55,10 +55,11 @@ place_file() {
   mv -f "$dest.part.$$" "$dest"
 }
 
-# prepare_game_folder BUILD_DIR GAME_DIR [--refresh]: the folders the game writes into, and
-# the stand-in archive built in BUILD_DIR/stand_ins when the folder has no resources of its
-# own (neither Resource.vxa nor a loose Resource/ folder). --refresh (the test folders
-# only) always puts the current stand-ins in.
+# prepare_game_folder BUILD_DIR GAME_DIR [--refresh]: the folders the game writes into, the
+# stand-in archive built in BUILD_DIR/stand_ins when the folder has no resources of its
+# own (neither Resource.vxa nor a loose Resource/ folder), and the stand-in maps built in
+# BUILD_DIR/stand_in_maps where a map is missing (an editor's saves stay). --refresh (the
+# test folders only) always puts the current stand-ins and maps in.
 prepare_game_folder() {
   local build="$1" game="$2" mode=missing
   [ "${3:-}" = --refresh ] && mode=always
@@ -66,4 +67,8 @@ prepare_game_folder() {
   if [ "$mode" = always ] || [ ! -e "$game/Resource" ]; then
     place_file "$mode" "$build/stand_ins/Resource.vxa" "$game/Resource.vxa"
   fi
+  local map
+  for map in 00 01 02 03 04 05 06 07; do
+    place_file "$mode" "$build/stand_in_maps/MapData/$map.vxe" "$game/MapData/$map.vxe"
+  done
 }
