@@ -9,7 +9,6 @@ source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/../../scripts/common.sh"
 folder="$(mktemp -d /tmp/zanthira_stage_window_XXXXXX)"
 trap 'rm -rf "$folder"' EXIT
 prepare_game_folder "$build" "$folder"
-cp "$build"/stand_in_maps/MapData/*.vxe "$folder/MapData/" 2>/dev/null || true
 cd "$folder"
 export SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"

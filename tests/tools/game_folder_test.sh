@@ -18,11 +18,15 @@ game="$work/both"
 mkdir -p "$game/Resource/BGM"
 { echo "player archive"; head -c 4096 /dev/urandom; } >"$game/Resource.vxa"
 { echo "player music"; head -c 2048 /dev/urandom; } >"$game/Resource/BGM/title.ogg"
+mkdir -p "$game/MapData"
+{ echo "edited map"; head -c 1024 /dev/urandom; } >"$game/MapData/03.vxe"
 before="$(cd "$game" && find . -type f | sort | xargs sha256sum)"
 prepare_game_folder "$build" "$game"
 prepare_game_folder "$build" "$game"
-after="$(cd "$game" && find . -type f | sort | xargs sha256sum)"
+# The missing stand-in maps come in beside the edited one.
+after="$(cd "$game" && find . -type f -not -name '0[0-24-7].vxe' | sort | xargs sha256sum)"
 [ "$before" = "$after" ] || fail "the player's files changed: $before // $after"
+[ "$(ls "$game/MapData" | wc -l)" = 8 ] || fail "the stand-in maps were not put in"
 for folder in Data Replay ScreenShot MapData Wallpaper; do
   [ -d "$game/$folder" ] || fail "no $folder folder"
 done
