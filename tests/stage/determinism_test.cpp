@@ -23,7 +23,8 @@ const char* const StageLetters[8] = {"A", "B", "C", "D", "E", "F", "G", "H"};
 
 struct HarnessRun {
     std::vector<std::string> lines;
-    std::string end;  // the harness's closing note
+    std::string end;  // the harness's closing note (its last line on stderr)
+    std::string notes;  // all it wrote on stderr
     int status;
 };
 
@@ -46,7 +47,7 @@ protected:
         while (std::fgets(line, sizeof line, out)) run.lines.emplace_back(line);
         run.status = pclose(out);
         std::ifstream end("end.txt");
-        std::getline(end, run.end);
+        for (std::string l; std::getline(end, l);) run.end = l, run.notes += l + "\n";
         return run;
     }
 };
@@ -79,6 +80,7 @@ TEST_P(StageDeterminism, PlaybackRepeatsTheRecordingLineForLine) {
     EXPECT_EQ(fresh.lines, recorded.lines);
     const HarnessRun after = Harness(std::string("--play kvo_01.rep --before ") + StageLetters[(stage + 3) % 8] +
                               ":1000");
+    EXPECT_NE(after.notes.find("with the heroine in state 2"), std::string::npos) << after.notes;  // mid-jump
     EXPECT_EQ(after.lines, recorded.lines);
 
 #ifdef RECORDINGS_DIR

@@ -29,6 +29,8 @@
 #include "stage/run_record.h"
 #include "stage/stage.h"
 #include "stage/stage_draw.h"
+#include "stage/stage_globals.h"
+#include "stage/stage_pools.h"
 #include "stage_session.h"
 
 namespace {
@@ -134,12 +136,14 @@ void RunAndLeave(int32_t stage, long frames, uint32_t seed, uint64_t inputSeed) 
     InputGenerator g = MakeInputGenerator(inputSeed);
     for (long f = 0; f < frames && StageRunning(); ++f) {
         uint32_t w = NextInputWord(g);
-        if (f >= frames - 14) w = f < frames - 12 ? 0 : Jump;
+        if (f >= frames - 7) w = f < frames - 5 ? 0 : Jump;
         StagePass(w);
     }
     if (!StageRunning()) return;
     StartFlash(40, 40);
     RaiseShake(16);
+    std::fprintf(stderr, "stage_run: leaving stage %c with the heroine in state %d, jump hold %d\n", 'A' + stage,
+                 Heroine.state, JumpHoldFrames);
     StagePass(Jump, true);
 }
 
