@@ -179,6 +179,23 @@ bool Expire() {
 
 }  // namespace
 
+static void ClearReplayList() {
+    std::memset(ReplayListFileName, 0, sizeof ReplayListFileName);
+    std::memset(ReplayListNameGlyphs, 0, sizeof ReplayListNameGlyphs);
+    std::memset(ReplayListScore, 0, sizeof ReplayListScore);
+    std::memset(ReplayListStage, 0, sizeof ReplayListStage);
+    ReplayListCount = 0;
+}
+
+void ClearTitleState() {
+    TitleMenuItem = 0;
+    TitleCountdown = 0;
+    TitleIdleFrames = 0;
+    TitleItemFrames = 0;
+    TitleSlide = 0;
+    ClearReplayList();
+}
+
 int32_t StageChoiceBound() {
     for (int32_t s = 0; s < StageCount; ++s)
         if (ScoreTable[s].cleared == 0) return s;
@@ -186,11 +203,7 @@ int32_t StageChoiceBound() {
 }
 
 void ScanReplayList() {
-    std::memset(ReplayListFileName, 0, sizeof ReplayListFileName);
-    std::memset(ReplayListNameGlyphs, 0, sizeof ReplayListNameGlyphs);
-    std::memset(ReplayListScore, 0, sizeof ReplayListScore);
-    std::memset(ReplayListStage, 0, sizeof ReplayListStage);
-    ReplayListCount = 0;
+    ClearReplayList();  // no field of an earlier scan survives
     ListGameFiles("Replay\\kvo_*.rep", AddReplayRow, nullptr);
 }
 

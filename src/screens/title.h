@@ -16,6 +16,9 @@ extern int32_t TitleIdleFrames;  // towards the attract demo
 extern int32_t TitleItemFrames;  // since the item last changed
 extern int32_t TitleSlide;       // -12..12, the last move's slide
 
+// The title's state and the replay list back to their start values (all zero).
+void ClearTitleState();
+
 // The highest stage the choice offers: the first stage not cleared, or 7 (H).
 int32_t StageChoiceBound();
 
