@@ -23,7 +23,7 @@ TEST_F(EndingCredits, TheEndingWaitsForAFreshPressThenHandsOver90FramesLater) {
     EXPECT_EQ(SceneFrame, 1);
     RunFramePass();  // released
     headless::RecordKitCalls(true);
-    Press(PadAttack);
+    PassWith(PadAttack);
     EXPECT_EQ(SceneFrame, 11);
     for (int i = 1; i < 90; ++i) PassWith(i < 30 ? PadAttack : 0);  // holding on changes nothing
     EXPECT_EQ(SceneId, SceneEndingPicture);
