@@ -1,11 +1,19 @@
 #include "game/game_wiring.h"
 
 #include "frame/frame_loop.h"
+#include "frame/frame_state.h"
 #include "messages/message_window.h"
+#include "screens/screens.h"
 
 void InstallGame() {
     // The news tables are built at start-up, and an open event dialogue holds the game.
     InstallMessages();
-    // The logo, title, stage, results and menu screens register here as their
-    // subsystems land; until then those scenes draw nothing.
+    // The program opens on the logo, which leads to the title; a failed run ends on the
+    // ending picture and the last stage's clear on the credits.
+    RegisterSceneHandler(SceneLogo, LogoScene);
+    RegisterSceneHandler(SceneTitle, TitleScene);
+    RegisterSceneHandler(SceneEndingPicture, EndingPictureScene);
+    RegisterSceneHandler(SceneCredits, CreditsScene);
+    // The stage, results and menu screens register here as their subsystems land; until
+    // then those scenes draw nothing.
 }
