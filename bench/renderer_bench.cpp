@@ -14,8 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "frame/frame_state.h"
+#include "frame/resource_table.h"
+#include "frame/resources.h"
+#include "frame/trig_random.h"
 #include "platform/DxLib.h"
 #include "platform/platform_internal.h"
+#include "screens/title.h"
+#include "stage/stage_pools.h"
 
 namespace {
 
@@ -241,6 +247,44 @@ void BM_OurLayer(benchmark::State& state) {
 BENCHMARK(BM_OurLayer)->ArgNames({"layer", "bilinear"})->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
+// The title's busiest frames through the game's own backdrop, on sheets of the table's cell
+// sizes: the prompt confirmed (four 1280x256 additive bands, 64 particles, the logo, the
+// captions) and the stage choice under the white-out.
+void TitleSetUp() {
+    BuildTrigTables();
+    MakeFrameColours();
+    const int slots[] = {14, 15, 16, 17, 18, 23, 24, 26, 32, 33, 34, 35, 36, 37, 38, 39, 113, 114};
+    for (int slot : slots) {
+        const SpriteSheetEntry& e = SpriteSheetTable[slot];
+        const int graph = GraphOf(e.cellWidth, e.cellHeight, std::vector<uint32_t>(e.cellWidth * e.cellHeight, 0xFF8060C0u));
+        for (int f = 0; f < e.frames; ++f) SheetHandles[slot][f] = graph;
+    }
+    for (int i = 0; i < AmbientPoolSize; ++i) {
+        ObjectRecord& r = AmbientPool[i];
+        r.kind = 1;
+        r.state = 1;
+        r.x = static_cast<float>(Random01() * kW);
+        r.y = static_cast<float>(Random01() * kH);
+        r.value = 24 + i % 64;
+        r.freeze = 600;
+        r.timer = 300;
+    }
+}
+void BM_TitleFrame(benchmark::State& state) {
+    SceneId = SceneTitle;
+    SceneFrame = 900;
+    TitleMenuItem = state.range(0) == 0 ? TitlePrompt : TitleStageChoice;
+    TitleCountdown = state.range(0) == 0 ? 20 : 10;
+    for (auto _ : state) {
+        std::memset(platform::BackScreen(), 0, kW * kH * sizeof(uint32_t));
+        DrawTitleBackdrop();
+        SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 255);
+        benchmark::DoNotOptimize(platform::BackScreen()[kW * kH / 2]);
+    }
+    SetDrawMode(DX_DRAWMODE_NEAREST);
+}
+BENCHMARK(BM_TitleFrame)->ArgNames({"whiteout"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // With --benchmark_repetitions=N the fastest repetition is also reported: on a
 // busy machine it is the steadiest figure.
 double Fastest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
@@ -270,6 +314,7 @@ public:
 int main(int argc, char** argv) {
     MakeScene();
     OurSetUp();
+    TitleSetUp();
     SdlSetUp();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

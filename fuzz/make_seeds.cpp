@@ -58,6 +58,21 @@ int main(int argc, char** argv) {
     Write(root / "raw_image" / "sixteen", Raw(0x10101010u, 2, 3));
     Write(root / "raw_image" / "empty16", Raw(0x10101010u, 4, 0));
 
+    // A replay as the game records one: name, score, stage B, seed, 40 input words, the
+    // progress block (248 bytes) and the five key masks.
+    std::vector<uint8_t> replay = {30, 31, 73};
+    auto put32 = [&replay](uint32_t v) {
+        for (int i = 0; i < 4; i++) replay.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    put32(1234);
+    put32(1);
+    put32(987654321u);
+    put32(40);
+    for (int i = 0; i < 40; i++) put32(i % 7 == 0 ? 0x10u : (i % 5 == 0 ? 0x4u : 0u));
+    replay.resize(replay.size() + 248, 0);
+    for (uint32_t mask : {0x10u, 0x20u, 0x40u, 0x80u, 0x100u}) put32(mask);
+    Write(root / "replay_header" / "recorded", replay);
+
     // The folder the packer executable packs too.
     fs::path folder = root / "folder" / "Resource";
     Write(folder / "bg01.dat", Sample(0, 200));

@@ -115,6 +115,30 @@ static void ParseHeader(const uint8_t* bytes, ReplayHeader* out) {
     std::memcpy(&out->frames, bytes + 15, 4);
 }
 
+bool CheckReplayHeader(const uint8_t* bytes, std::size_t available, uint64_t fileSize, ReplayHeader* out) {
+    if (bytes == nullptr || available < ReplayHeaderSize) return false;
+    ReplayHeader header;
+    ParseHeader(bytes, &header);
+    if (header.stage < 0 || header.stage > 7 || header.frames < 1 || header.frames > ReplayMaxFrames) return false;
+    if (fileSize != ReplayFileSize(header.frames)) return false;
+    if (out != nullptr) *out = header;
+    return true;
+}
+
+bool ReadPlayableReplayHeader(const char* fileName, ReplayHeader* out) {
+    char path[64];
+    if (!MakeReplayPath(fileName, path, sizeof path)) return false;
+    std::FILE* file = OpenGameFile(path, "rb");
+    if (file == nullptr) return false;
+    long size = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
+    uint8_t head[ReplayHeaderSize];
+    const bool whole = size >= 0 && std::fseek(file, 0, SEEK_SET) == 0 &&
+                       std::fread(head, 1, sizeof head, file) == sizeof head;
+    std::fclose(file);
+    return whole && CheckReplayHeader(head, sizeof head, static_cast<uint64_t>(size), out);
+}
+
 bool ReadReplayHeader(const char* fileName, ReplayHeader* out) {
     char path[64];
     if (out == nullptr || !MakeReplayPath(fileName, path, sizeof path)) return false;
@@ -138,13 +162,8 @@ bool LoadReplayFile(const char* fileName) {
     uint8_t head[ReplayHeaderSize];
     ReplayHeader header{};
     bool ok = size >= static_cast<long>(ReplayFileSize(1)) && std::fseek(file, 0, SEEK_SET) == 0 &&
-              std::fread(head, 1, sizeof head, file) == sizeof head;
-    if (ok) {
-        ParseHeader(head, &header);
-        ok = header.stage >= 0 && header.stage <= 7 && header.frames >= 1 &&
-             header.frames <= ReplayMaxFrames &&
-             static_cast<std::size_t>(size) == ReplayFileSize(header.frames);
-    }
+              std::fread(head, 1, sizeof head, file) == sizeof head &&
+              CheckReplayHeader(head, sizeof head, static_cast<uint64_t>(size), &header);
     uint32_t* words = nullptr;
     ProgressData progress;
     KeyMaskData masks;

@@ -54,8 +54,15 @@ void AdvanceReplay();
 
 // A replay name from outside: 1..24 bytes, no path separator, no "..".
 bool IsReplayNameSafe(const char* fileName);
+// The rules a playback file must keep, from its first bytes and its size: stage 0..7,
+// frame count 1..180,000 and a size of exactly 287 + 4 x frames. `available` bytes of the
+// file are at `bytes` (fewer than the header: refused). Fills *out (may be null) when kept.
+bool CheckReplayHeader(const uint8_t* bytes, std::size_t available, uint64_t fileSize, ReplayHeader* out);
 // The header fields of "Replay\<fileName>", for the replay list. False when it cannot be read.
 bool ReadReplayHeader(const char* fileName, ReplayHeader* out);
+// The header of "Replay\<fileName>" when the file keeps every rule a playback checks, so
+// the list never offers a file that would end the program; false otherwise.
+bool ReadPlayableReplayHeader(const char* fileName, ReplayHeader* out);
 // Loads a playback file whole into the replay state (stage, seed, words, the recording's
 // progress and masks). Nothing changes when the file breaks a rule; false then.
 bool LoadReplayFile(const char* fileName);

@@ -3,7 +3,10 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <system_error>
+
+#include "platform/win32.h"
 
 namespace {
 
@@ -67,4 +70,25 @@ bool SavePlainFile(const char* gamePath, const PlainFilePiece* pieces, int piece
     if (whole && std::rename(temporary, path) == 0) return true;
     std::remove(temporary);
     return false;
+}
+
+int ListGameFiles(const char* gamePattern, bool (*visit)(const char* name, void* user), void* user) {
+    char pattern[512];
+    if (visit == nullptr || !MakePlainPath(gamePattern, pattern, sizeof pattern)) return 0;
+    const char* slash = std::strrchr(pattern, '/');
+    const std::string folder = slash != nullptr ? std::string(pattern, static_cast<std::size_t>(slash + 1 - pattern)) : std::string();
+    win32::FindData entry;
+    const win32::Handle find = win32::FindFirstFileA(pattern, &entry);
+    if (find == 0) return 0;
+    int visited = 0;
+    do {
+        if ((entry.attributes & win32::kFileAttributeDirectory) != 0) continue;
+        // The search tells folders apart only; a pipe or a device would block a read.
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(folder + entry.name, error)) continue;
+        ++visited;
+        if (!visit(entry.name, user)) break;
+    } while (win32::FindNextFileA(find, &entry) != 0);
+    win32::FindClose(find);
+    return visited;
 }

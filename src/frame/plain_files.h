@@ -23,3 +23,9 @@ struct PlainFilePiece {
     std::size_t size;
 };
 bool SavePlainFile(const char* gamePath, const PlainFilePiece* pieces, int pieceCount);
+
+// Calls visit(name) for each regular file whose name matches the last component of a game
+// pattern ("Replay\kvo_*.rep": "*" and "?", ASCII case ignored), in byte order of the names,
+// until visit returns false. Folders and other non-files never reach visit. Gives the
+// number of names visited.
+int ListGameFiles(const char* gamePattern, bool (*visit)(const char* name, void* user), void* user);

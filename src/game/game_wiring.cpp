@@ -3,14 +3,21 @@
 #include "frame/frame_loop.h"
 #include "frame/frame_state.h"
 #include "messages/message_window.h"
+#include "screens/screens.h"
 #include "stage/stage.h"
 
 void InstallGame() {
     // The news tables are built at start-up, and an open event dialogue holds the game.
     InstallMessages();
+    // The program opens on the logo, which leads to the title; a failed run ends on the
+    // ending picture and the last stage's clear on the credits.
+    RegisterSceneHandler(SceneLogo, LogoScene);
+    RegisterSceneHandler(SceneTitle, TitleScene);
+    RegisterSceneHandler(SceneEndingPicture, EndingPictureScene);
+    RegisterSceneHandler(SceneCredits, CreditsScene);
     // The stage runs alone (4) and under the results overlay (5).
     RegisterSceneHandler(SceneStage, UpdateStage);
     RegisterSceneHandler(SceneResults, UpdateStage);
-    // The logo, title, stage, results and menu screens register here as their
-    // subsystems land; until then those scenes draw nothing.
+    // The results and menu screens register here as their subsystems land; until then
+    // those scenes draw nothing.
 }

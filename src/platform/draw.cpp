@@ -15,6 +15,7 @@
 
 #include "platform/draw_internal.h"
 #include "platform/draw_pixels.h"
+#include "platform/headless.h"
 #include "platform/platform_internal.h"
 
 namespace platform {
@@ -514,6 +515,14 @@ unsigned int GetColor(int r, int g, int b) {
 
 // ---------------------------------------------------------------- graphs
 
+// The test record of draw calls (headless.h), with the state each call ran under.
+static void RecordDraw(headless::KitCallOp op, int handle, int x, int y, int x2, int y2, double scale, double angle,
+                       unsigned int colour = 0, int fill = 0) {
+    if (!headless::KitCallsRecorded()) return;
+    headless::AddKitCall({op, handle, x, y, x2, y2, scale, angle, colour, fill, 0, Draw.blendMode, Draw.blendParam,
+                          Draw.brightR, Draw.brightG, Draw.brightB, Draw.drawMode});
+}
+
 int DrawGraphF(float x, float y, int graph, int trans) {
     GraphDraw g;
     if (!PrepareGraphDraw(g, graph, trans, 0, 0, 1 << 30, 1 << 30, x, y, 0, 0, 1.0, 0.0, 0)) return -1;
@@ -521,12 +530,14 @@ int DrawGraphF(float x, float y, int graph, int trans) {
 }
 
 int DrawGraph(int x, int y, int graph, int trans) {
+    RecordDraw(headless::CallDrawGraph, graph, x, y, 0, 0, 1.0, 0.0);
     GraphDraw g;
     if (!PrepareGraphDraw(g, graph, trans, 0, 0, 1 << 30, 1 << 30, x, y, 0, 0, 1.0, 0.0, 0)) return -1;
     return DrawGraphCore(g);
 }
 
 int DrawRotaGraph(int x, int y, double scale, double angle, int graph, int trans, int turn) {
+    RecordDraw(headless::CallDrawRotaGraph, graph, x, y, 0, 0, scale, angle);
     int w = 0, h = 0;
     if (GetGraphSize(graph, &w, &h) != 0) return -1;
     GraphDraw g;
@@ -535,6 +546,7 @@ int DrawRotaGraph(int x, int y, double scale, double angle, int graph, int trans
 }
 
 int DrawRotaGraph2(int x, int y, int cx, int cy, double scale, double angle, int graph, int trans, int turn) {
+    RecordDraw(headless::CallDrawRotaGraph2, graph, x, y, cx, cy, scale, angle);
     int w = 0, h = 0;
     if (GetGraphSize(graph, &w, &h) != 0) return -1;
     GraphDraw g;
@@ -543,6 +555,7 @@ int DrawRotaGraph2(int x, int y, int cx, int cy, double scale, double angle, int
 }
 
 int DrawRectGraph(int destX, int destY, int srcX, int srcY, int width, int height, int graph, int trans, int turn) {
+    RecordDraw(headless::CallDrawRectGraph, graph, destX, destY, width, height, 1.0, 0.0);
     GraphDraw g;
     if (!PrepareGraphDraw(g, graph, trans, srcX, srcY, width, height, destX, destY, 0, 0, 1.0, 0.0, turn)) return -1;
     if (width <= 0 || height <= 0) return 0;
@@ -567,6 +580,7 @@ int DrawCircleGauge(int cx, int cy, double percent, int graph, double /*startPer
 // ---------------------------------------------------------------- primitives
 
 int DrawBox(int x1, int y1, int x2, int y2, unsigned int color, int fill) {
+    RecordDraw(headless::CallDrawBox, -1, x1, y1, x2, y2, 1.0, 0.0, color, fill);
     if (ClipIsEmpty() || BlendDrawsNothing() || x1 >= x2 || y1 >= y2) return 0;
     const uint32_t c = TintColour(color);
     const int top = std::max(y1, Draw.clipY1), bottom = std::min(y2, Draw.clipY2);
@@ -586,6 +600,7 @@ int DrawBox(int x1, int y1, int x2, int y2, unsigned int color, int fill) {
 }
 
 int DrawCircle(int x, int y, int r, unsigned int color, int fill) {
+    RecordDraw(headless::CallDrawCircle, -1, x, y, r, 0, 1.0, 0.0, color, fill);
     if (r <= 0 || ClipIsEmpty() || BlendDrawsNothing()) return 0;
     const uint32_t c = TintColour(color);
     const int64_t top = std::max<int64_t>(int64_t{y} - r, Draw.clipY1);

@@ -10,6 +10,20 @@ using platform::System;
 
 namespace headless {
 
+static bool CallRecordOn;
+static std::vector<KitCall> CallRecord;
+
+void RecordKitCalls(bool on) {
+    CallRecordOn = on;
+    CallRecord.clear();
+}
+const std::vector<KitCall>& KitCalls() { return CallRecord; }
+void ClearKitCalls() { CallRecord.clear(); }
+bool KitCallsRecorded() { return CallRecordOn; }
+void AddKitCall(const KitCall& call) {
+    if (CallRecordOn) CallRecord.push_back(call);
+}
+
 void SetJoypadBits(uint32_t bits) { System.joypadBits = bits; }
 
 void SetKey(int keyCode, bool down) {
@@ -71,6 +85,7 @@ void Reset() {
     System.virtualClock = false;
     System.virtualNow = 0;
     System.front.assign(platform::kScreenWidth * platform::kScreenHeight, 0);
+    RecordKitCalls(false);
 }
 
 }  // namespace headless

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/platform_wiring.h"
 
@@ -33,7 +34,36 @@ const uint32_t* FrontScreen();
 // Mixes `frames` stereo frames at 44,100 Hz of every playing voice into out (interleaved L, R).
 void MixAudio(int16_t* out, int frames);
 
-// Back to a fresh state (between tests): inputs released, hooks cleared, window open.
+// A record of the kit's draw and sound calls, off unless a test switches it on, so a test
+// can say "caption 2 lit at (112, 285)" or "effect 0 played twice". Each entry holds the
+// call's own arguments and the draw state it ran under.
+enum KitCallOp {
+    CallDrawGraph, CallDrawRotaGraph, CallDrawRotaGraph2, CallDrawRectGraph, CallDrawBox, CallDrawCircle,
+    CallPlaySoundMem, CallStopSoundMem, CallChangeVolumeSoundMem
+};
+struct KitCall {
+    KitCallOp op;
+    int handle;         // graph or sound handle; -1 for boxes and circles
+    int x, y;           // position: top-left, centre, box corner, circle centre
+    int x2, y2;         // box: far corner; circle: radius in x2; DrawRotaGraph2: the pivot
+    double scale, angle;
+    unsigned int colour;  // boxes and circles
+    int fill;
+    int value;            // PlaySoundMem: play type; ChangeVolumeSoundMem: volume
+    int blendMode, blendParam;
+    int brightR, brightG, brightB;
+    int drawMode;
+};
+// Switching on or off empties the record.
+void RecordKitCalls(bool on);
+const std::vector<KitCall>& KitCalls();
+void ClearKitCalls();
+// The platform's own files add to the record while it is on.
+bool KitCallsRecorded();
+void AddKitCall(const KitCall& call);
+
+// Back to a fresh state (between tests): inputs released, hooks cleared, window open,
+// the call record off and empty.
 void Reset();
 
 }  // namespace headless

@@ -289,7 +289,14 @@ int LoadSoundMem2(const char* introPath, const char* loopPath) {
     return AddSound(std::move(r));
 }
 
+// The test record of sound calls (headless.h).
+static void RecordSound(headless::KitCallOp op, int sound, int value) {
+    if (headless::KitCallsRecorded())
+        headless::AddKitCall({op, sound, 0, 0, 0, 0, 1.0, 0.0, 0, 0, value, 0, 0, 0, 0, 0, 0});
+}
+
 int PlaySoundMem(int sound, int playType, int topPositionFlag) {
+    RecordSound(headless::CallPlaySoundMem, sound, playType);
     std::lock_guard<std::mutex> lock(SoundLock);
     SoundRecord* r = Sounds.Get(sound);
     if (!r) return -1;
@@ -320,6 +327,7 @@ int PlaySoundMem(int sound, int playType, int topPositionFlag) {
 }
 
 int StopSoundMem(int sound) {
+    RecordSound(headless::CallStopSoundMem, sound, 0);
     std::lock_guard<std::mutex> lock(SoundLock);
     SoundRecord* r = Sounds.Get(sound);
     if (!r) return -1;
@@ -338,6 +346,7 @@ int CheckSoundMem(int sound) {
 }
 
 int ChangeVolumeSoundMem(int volume, int sound) {
+    RecordSound(headless::CallChangeVolumeSoundMem, sound, volume);
     // A power ratio: the game's squared level curve then gives an amplitude linear in the level.
     const int v = volume < 0 ? 0 : (volume > 255 ? 255 : volume);
     const int gain = static_cast<int>(std::lround(std::sqrt(v / 255.0) * kFullGain));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <png.h>
 #include <unistd.h>
 #include <vorbis/vorbisfile.h>
 
@@ -259,6 +260,40 @@ TEST_F(MakeResources, TheKitDecodesEverySound) {
         std::vector<int16_t> frames;
         EXPECT_TRUE(platform::DecodeSoundFile(bytes.data(), bytes.size(), &frames)) << name;
         EXPECT_GT(frames.size(), 2u * 44100 / 50) << name << " is shorter than 20 ms";
+    }
+}
+
+// Words the title, the logo and the credits show stay inside their cells: the outermost
+// pixels of every cell are see-through, so no word is clipped at its edge.
+TEST_F(MakeResources, TitleAndCreditsWordsFitTheirCells) {
+    const char* sheets[] = {"c_logo", "c_logo2", "tit1",  "tit2",   "tit3", "font07", "font08", "font09",
+                            "font10", "font12",  "font17", "font18", "font20", "rank2", "xx2",    "xx3"};
+    for (const char* name : sheets) {
+        SpriteSheetEntry e{};
+        for (int i = 0; i < SpriteSheetFileCount; ++i)
+            if (std::string(SpriteSheetFile(i).name) == name) e = SpriteSheetFile(i);
+        ASSERT_GT(e.frames, 0) << name;
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        const std::string path = GamePath(first, FormatName(RESOURCE_SHEET_PATH, name)).string();
+        ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str())) << path;
+        image.format = PNG_FORMAT_RGB;
+        std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+        ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) << path;
+        auto keyed = [&](int x, int y) {
+            const uint8_t* p = &rgb[(static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 3];
+            return p[0] == 0 && p[1] == 255 && p[2] == 0;
+        };
+        for (int f = 0; f < e.frames; ++f) {
+            if (std::string(name) == "font10" && (f == 4 || f == 5)) continue;  // icons, not words
+            const int x0 = (f % e.columns) * e.cellWidth, y0 = (f / e.columns) * e.cellHeight;
+            int touching = 0;
+            for (int x = 0; x < e.cellWidth; ++x)
+                touching += !keyed(x0 + x, y0) + !keyed(x0 + x, y0 + e.cellHeight - 1);
+            for (int y = 0; y < e.cellHeight; ++y)
+                touching += !keyed(x0, y0 + y) + !keyed(x0 + e.cellWidth - 1, y0 + y);
+            EXPECT_EQ(touching, 0) << name << " frame " << f;
+        }
     }
 }
 

@@ -41,7 +41,8 @@ const std::vector<WordSheet>& WordSheets() {
          {255, 255, 255},
          0},
         {"font07", {"开始游戏", "最高记录", "录像回放", "游戏设置", "奇迹记录", "结束游戏"}, 42, {255, 250, 235}, 1},
-        {"font08", {"ZANTHIRA  ver1.00"}, 14, {230, 230, 255}, 0},
+        // The footer under the press-start prompt: the two buttons a new player needs, default keys.
+        {"font08", {"ATTACK(Z) 决定 · JUMP(X) 返回"}, 14, {230, 230, 255}, 0},
         {"font09",
          {"STAGE A", "STAGE B", "STAGE C", "STAGE D", "STAGE E", "STAGE F", "STAGE G", "STAGE H"},
          46,

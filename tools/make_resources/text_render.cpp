@@ -109,10 +109,13 @@ void DrawText(Canvas& canvas, const Cell& box, const char* utf8, const TextStyle
     int rim = style.rimWidth;
 
     // Shrink until every line fits the box with its rim. Lines are spaced by 1.1 em and the
-    // em square (not the font's taller line box) is what must fit, so CJK text fills its cell.
+    // em square (not the font's taller line box) is what must fit, so CJK text fills its cell;
+    // then on until the inked pixels themselves (descenders, overhangs) keep clear of the
+    // edge by the rim and one pixel, so nothing is cut off.
     int size = style.pixelSize;
     std::vector<int> widths(lines.size());
     int count = static_cast<int>(lines.size());
+    std::vector<uint8_t> mask;
     for (; size >= 5; --size) {
         SetSize(size, style);
         int widest = 0;
@@ -121,36 +124,41 @@ void DrawText(Canvas& canvas, const Cell& box, const char* utf8, const TextStyle
             widest = std::max(widest, widths[i]);
         }
         int height = static_cast<int>(std::lround(size * (1.1 * count - 0.1)));
-        if (widest + 2 * rim <= box.w && height + 2 * rim <= box.h) break;
-    }
-
-    std::vector<uint8_t> mask(static_cast<size_t>(box.w) * box.h, 0);
-    double blockHeight = size * (1.1 * count - 0.1);
-    double top = (box.h - blockHeight) / 2.0;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        int penX = rim;
-        if (align == AlignCentre)
-            penX = (box.w - widths[i]) / 2;
-        else if (align == AlignRight)
-            penX = box.w - rim - widths[i];
-        int baseline = static_cast<int>(std::lround(top + size * (1.1 * static_cast<double>(i) + 0.86)));
-        for (uint32_t cp : lines[i]) {
-            if (!LoadGlyph(cp, style)) continue;
-            if (FT_Render_Glyph(Face->glyph, FT_RENDER_MODE_NORMAL)) continue;
-            const FT_Bitmap& bm = Face->glyph->bitmap;
-            int gx = penX + Face->glyph->bitmap_left;
-            int gy = baseline - Face->glyph->bitmap_top;
-            for (unsigned int row = 0; row < bm.rows; ++row)
-                for (unsigned int col = 0; col < bm.width; ++col) {
-                    int mx = gx + static_cast<int>(col), my = gy + static_cast<int>(row);
-                    if (mx < 0 || my < 0 || mx >= box.w || my >= box.h) continue;
-                    uint8_t v = bm.buffer[row * bm.pitch + col];
-                    uint8_t& m = mask[static_cast<size_t>(my) * box.w + mx];
-                    m = std::max(m, v);
-                }
-            penX += static_cast<int>(Face->glyph->advance.x >> 6) + style.bold;
+        if (widest + 2 * rim + 2 > box.w || height + 2 * rim > box.h) continue;
+        bool clear = true;
+        mask.assign(static_cast<size_t>(box.w) * box.h, 0);
+        double blockHeight = size * (1.1 * count - 0.1);
+        double top = (box.h - blockHeight) / 2.0;
+        const int margin = rim + 1;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            int penX = margin;
+            if (align == AlignCentre)
+                penX = (box.w - widths[i]) / 2;
+            else if (align == AlignRight)
+                penX = box.w - margin - widths[i];
+            int baseline = static_cast<int>(std::lround(top + size * (1.1 * static_cast<double>(i) + 0.86)));
+            for (uint32_t cp : lines[i]) {
+                if (!LoadGlyph(cp, style)) continue;
+                if (FT_Render_Glyph(Face->glyph, FT_RENDER_MODE_NORMAL)) continue;
+                const FT_Bitmap& bm = Face->glyph->bitmap;
+                int gx = penX + Face->glyph->bitmap_left;
+                int gy = baseline - Face->glyph->bitmap_top;
+                for (unsigned int row = 0; row < bm.rows; ++row)
+                    for (unsigned int col = 0; col < bm.width; ++col) {
+                        int mx = gx + static_cast<int>(col), my = gy + static_cast<int>(row);
+                        uint8_t v = bm.buffer[row * bm.pitch + col];
+                        if (v == 0) continue;
+                        if (mx < margin || my < margin || mx >= box.w - margin || my >= box.h - margin) clear = false;
+                        if (mx < 0 || my < 0 || mx >= box.w || my >= box.h) continue;
+                        uint8_t& m = mask[static_cast<size_t>(my) * box.w + mx];
+                        m = std::max(m, v);
+                    }
+                penX += static_cast<int>(Face->glyph->advance.x >> 6) + style.bold;
+            }
         }
+        if (clear) break;
     }
+    if (mask.empty()) return;
 
     if (rim > 0) {
         for (int y = 0; y < box.h; ++y)
