@@ -14,51 +14,112 @@ HandleTable<GraphRecord, kHandleGraph> GraphTable;
 // width * height stays far inside int.
 constexpr int kMaxGraphSide = 16384;
 
+namespace {
+
+// Premultiplies a w x h rectangle of straight ARGB (rows `stride` pixels apart) into a new
+// graph in one pass: keys pure green when asked and finds the solid rectangle. The opaque
+// copy of the colours is made here only when some texel of the image is not opaque;
+// when keying alone made texels clear, GraphOpaquePixels rebuilds it on first use.
+int CreateGraphFromPixels(const uint32_t* src, size_t stride, int w, int h, bool keyGreen) {
+    const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
+    GraphRecord g;
+    g.width = w;
+    g.height = h;
+    g.pixels.resize(count);
+    g.solidX1 = w;
+    g.solidY1 = h;
+    bool opaque = true;
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* in = src + static_cast<size_t>(y) * stride;
+        uint32_t* out = g.pixels.data() + static_cast<size_t>(y) * w;
+        bool rowOpaque = true;
+        uint32_t sourceAlpha = 255;
+        int first = w, last = -1;
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = in[x];
+            uint32_t a = p >> 24;
+            sourceAlpha &= a;
+            if (keyGreen && (p & 0xFFFFFF) == 0x00FF00) a = 0;
+            uint32_t q;
+            if (a == 255) {
+                q = p;  // x * 255 / 255 is x again
+            } else {
+                rowOpaque = false;
+                const uint32_t r = Div255(((p >> 16) & 255) * a);
+                const uint32_t gg = Div255(((p >> 8) & 255) * a);
+                const uint32_t b = Div255((p & 255) * a);
+                q = (a << 24) | (r << 16) | (gg << 8) | b;
+            }
+            out[x] = q;
+            if (a) {
+                if (first == w) first = x;
+                last = x;
+            }
+        }
+        if (last >= 0) {
+            g.solidX1 = std::min(g.solidX1, first);
+            g.solidY1 = std::min(g.solidY1, y);
+            g.solidX2 = std::max(g.solidX2, last + 1);
+            g.solidY2 = y + 1;
+        }
+        if (!rowOpaque) opaque = false;
+        int copyFrom = y;
+        if (sourceAlpha != 255 && g.opaquePixels.empty()) {
+            g.opaquePixels.resize(count);
+            copyFrom = 0;  // the rows before this one too
+        }
+        if (!g.opaquePixels.empty()) {
+            for (int cy = copyFrom; cy <= y; ++cy) {
+                const uint32_t* from = src + static_cast<size_t>(cy) * stride;
+                uint32_t* copy = g.opaquePixels.data() + static_cast<size_t>(cy) * w;
+                for (int x = 0; x < w; ++x) copy[x] = from[x] | 0xFF000000u;
+            }
+        }
+    }
+    g.opaque = opaque;
+    return GraphTable.Add(std::move(g));
+}
+
+}  // namespace
+
 int CreateGraphFromImage(const BaseImage& image, bool keyGreen) {
     const int w = image.width, h = image.height;
     if (w <= 0 || h <= 0 || w > kMaxGraphSide || h > kMaxGraphSide) return -1;
     const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
     if (image.pixels.size() < count) return -1;
+    return CreateGraphFromPixels(image.pixels.data(), static_cast<size_t>(w), w, h, keyGreen);
+}
 
-    GraphRecord g;
-    g.width = w;
-    g.height = h;
-    g.pixels.resize(count);
-    bool opaque = true;
-    for (size_t i = 0; i < count; ++i) {
-        const uint32_t p = image.pixels[i];
-        uint32_t a = p >> 24;
-        if (keyGreen && (p & 0xFFFFFF) == 0x00FF00) a = 0;
-        if (a != 255) opaque = false;
-        const uint32_t r = Div255(((p >> 16) & 255) * a);
-        const uint32_t gg = Div255(((p >> 8) & 255) * a);
-        const uint32_t b = Div255((p & 255) * a);
-        g.pixels[i] = (a << 24) | (r << 16) | (gg << 8) | b;
-    }
-    g.opaque = opaque;
-    g.solidX1 = w;
-    g.solidY1 = h;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (g.pixels[static_cast<size_t>(y) * w + x] >> 24) {
-                g.solidX1 = std::min(g.solidX1, x);
-                g.solidY1 = std::min(g.solidY1, y);
-                g.solidX2 = std::max(g.solidX2, x + 1);
-                g.solidY2 = std::max(g.solidY2, y + 1);
-            }
-    if (!opaque) {
-        g.opaquePixels.resize(count);
-        for (size_t i = 0; i < count; ++i) g.opaquePixels[i] = image.pixels[i] | 0xFF000000u;
-    }
-    return GraphTable.Add(std::move(g));
+int CreateGraphFromRect(const BaseImage& image, int x, int y, int w, int h, bool keyGreen) {
+    if (w <= 0 || h <= 0 || w > kMaxGraphSide || h > kMaxGraphSide || x < 0 || y < 0) return -1;
+    if (image.width < 0 || image.height < 0 || static_cast<int64_t>(x) + w > image.width ||
+        static_cast<int64_t>(y) + h > image.height)
+        return -1;
+    const size_t stride = static_cast<size_t>(image.width);
+    if (image.pixels.size() < stride * static_cast<size_t>(image.height)) return -1;
+    return CreateGraphFromPixels(image.pixels.data() + static_cast<size_t>(y) * stride + static_cast<size_t>(x),
+                                 stride, w, h, keyGreen);
 }
 
 void ReleaseAllGraphs() { GraphTable.Clear(); }
 
+const uint32_t* GraphOpaquePixels(GraphRecord* graph) {
+    if (graph->opaque) return graph->pixels.data();
+    if (graph->opaquePixels.empty()) {
+        // Every texel was opaque before keying, so a clear one was pure green.
+        graph->opaquePixels.resize(graph->pixels.size());
+        for (size_t i = 0; i < graph->pixels.size(); ++i) {
+            const uint32_t p = graph->pixels[i];
+            graph->opaquePixels[i] = p ? p : 0xFF00FF00u;
+        }
+    }
+    return graph->opaquePixels.data();
+}
+
 const uint8_t* GraphRuleValues(GraphRecord* graph) {
     const size_t count = static_cast<size_t>(graph->width) * static_cast<size_t>(graph->height);
     if (graph->ruleValues.size() != count) {
-        const std::vector<uint32_t>& src = graph->opaque ? graph->pixels : graph->opaquePixels;
+        const uint32_t* src = GraphOpaquePixels(graph);
         graph->ruleValues.resize(count);
         for (size_t i = 0; i < count; ++i) {
             const uint32_t p = src[i];
@@ -92,6 +153,7 @@ int GetDrawScreenGraph(int x1, int y1, int x2, int y2, int graph) {
     const int64_t ex = std::min<int64_t>({x2, kScreenWidth, int64_t{x1} + g->width});
     const int64_t ey = std::min<int64_t>({y2, kScreenHeight, int64_t{y1} + g->height});
     // The graph's pixel (0, 0) is the screen's (x1, y1), even when x1 lies off screen.
+    if (!g->opaque) GraphOpaquePixels(g);  // made now, so the captured texels land in both
     const uint32_t* screen = BackScreen();
     for (int64_t y = sy; y < ey; ++y) {
         for (int64_t x = sx; x < ex; ++x) {

@@ -117,18 +117,8 @@ int LoadDivGraph(const char* path, int allNum, int xNum, int yNum, int xSize, in
     if (usedColumns * xSize > image.width || usedRows * ySize > image.height) return -1;
 
     const bool key = platform::TransColorIsSet();
-    BaseImage cell;
-    cell.width = xSize;
-    cell.height = ySize;
-    cell.pixels.resize(static_cast<size_t>(xSize) * static_cast<size_t>(ySize));
     for (int i = 0; i < allNum; ++i) {
-        const size_t x0 = static_cast<size_t>(i % xNum) * xSize;
-        const size_t y0 = static_cast<size_t>(i / xNum) * ySize;
-        for (int y = 0; y < ySize; ++y) {
-            const uint32_t* row = image.pixels.data() + (y0 + y) * static_cast<size_t>(image.width) + x0;
-            std::copy(row, row + xSize, cell.pixels.begin() + static_cast<ptrdiff_t>(y) * xSize);
-        }
-        handles[i] = platform::CreateGraphFromImage(cell, key);
+        handles[i] = platform::CreateGraphFromRect(image, (i % xNum) * xSize, (i / xNum) * ySize, xSize, ySize, key);
         if (handles[i] == -1) {
             for (int j = 0; j < allNum; ++j) {
                 if (handles[j] != -1) DeleteGraph(handles[j]);
