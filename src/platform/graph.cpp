@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/draw_internal.h"
 #include "platform/platform_internal.h"
 
@@ -15,6 +19,63 @@ HandleTable<GraphRecord, kHandleGraph> GraphTable;
 constexpr int kMaxGraphSide = 16384;
 
 namespace {
+
+// What converting one row found out.
+struct RowScan {
+    bool opaque = true;        // every texel opaque after keying
+    bool sourceOpaque = true;  // every texel of the image opaque before keying
+    int first = -1, last = -1; // the first and last texel that is not clear
+};
+
+void ConvertTexel(uint32_t p, uint32_t* out, int x, bool keyGreen, RowScan* scan) {
+    uint32_t a = p >> 24;
+    if (a != 255) scan->sourceOpaque = false;
+    if (keyGreen && (p & 0xFFFFFF) == 0x00FF00) a = 0;
+    if (a == 255) {
+        *out = p;  // x * 255 / 255 is x again
+    } else {
+        scan->opaque = false;
+        const uint32_t r = Div255(((p >> 16) & 255) * a);
+        const uint32_t g = Div255(((p >> 8) & 255) * a);
+        const uint32_t b = Div255((p & 255) * a);
+        *out = (a << 24) | (r << 16) | (g << 8) | b;
+    }
+    if (a) {
+        if (scan->first < 0) scan->first = x;
+        scan->last = x;
+    }
+}
+
+// Premultiplies one row and keys it. Runs of four texels that were all opaque in the
+// image (the usual case: pictures without alpha, keyed or not) take a vector path;
+// the rest go texel by texel.
+void ConvertRow(const uint32_t* in, uint32_t* out, int w, bool keyGreen, RowScan* scan) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i rgbMask = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i green = _mm_set1_epi32(0x0000FF00);
+    const __m128i keyOn = _mm_set1_epi32(keyGreen ? -1 : 0);
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; x + 4 <= w; x += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+        const int full = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(p, alphaMask), alphaMask)));
+        if (full != 0xF) {
+            for (int i = 0; i < 4; ++i) ConvertTexel(in[x + i], out + x + i, x + i, keyGreen, scan);
+            continue;
+        }
+        const __m128i keyed = _mm_and_si128(keyOn, _mm_cmpeq_epi32(_mm_and_si128(p, rgbMask), green));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_andnot_si128(keyed, p));
+        const int key = _mm_movemask_ps(_mm_castsi128_ps(keyed));
+        if (key) scan->opaque = false;
+        const int solid = ~key & 0xF;
+        if (solid) {
+            if (scan->first < 0) scan->first = x + __builtin_ctz(solid);
+            scan->last = x + 31 - __builtin_clz(solid);
+        }
+    }
+#endif
+    for (; x < w; ++x) ConvertTexel(in[x], out + x, x, keyGreen, scan);
+}
 
 // Premultiplies a w x h rectangle of straight ARGB (rows `stride` pixels apart) into a new
 // graph in one pass: keys pure green when asked and finds the solid rectangle. The opaque
@@ -31,40 +92,17 @@ int CreateGraphFromPixels(const uint32_t* src, size_t stride, int w, int h, bool
     bool opaque = true;
     for (int y = 0; y < h; ++y) {
         const uint32_t* in = src + static_cast<size_t>(y) * stride;
-        uint32_t* out = g.pixels.data() + static_cast<size_t>(y) * w;
-        bool rowOpaque = true;
-        uint32_t sourceAlpha = 255;
-        int first = w, last = -1;
-        for (int x = 0; x < w; ++x) {
-            const uint32_t p = in[x];
-            uint32_t a = p >> 24;
-            sourceAlpha &= a;
-            if (keyGreen && (p & 0xFFFFFF) == 0x00FF00) a = 0;
-            uint32_t q;
-            if (a == 255) {
-                q = p;  // x * 255 / 255 is x again
-            } else {
-                rowOpaque = false;
-                const uint32_t r = Div255(((p >> 16) & 255) * a);
-                const uint32_t gg = Div255(((p >> 8) & 255) * a);
-                const uint32_t b = Div255((p & 255) * a);
-                q = (a << 24) | (r << 16) | (gg << 8) | b;
-            }
-            out[x] = q;
-            if (a) {
-                if (first == w) first = x;
-                last = x;
-            }
-        }
-        if (last >= 0) {
-            g.solidX1 = std::min(g.solidX1, first);
+        RowScan scan;
+        ConvertRow(in, g.pixels.data() + static_cast<size_t>(y) * w, w, keyGreen, &scan);
+        if (scan.last >= 0) {
+            g.solidX1 = std::min(g.solidX1, scan.first);
             g.solidY1 = std::min(g.solidY1, y);
-            g.solidX2 = std::max(g.solidX2, last + 1);
+            g.solidX2 = std::max(g.solidX2, scan.last + 1);
             g.solidY2 = y + 1;
         }
-        if (!rowOpaque) opaque = false;
+        if (!scan.opaque) opaque = false;
         int copyFrom = y;
-        if (sourceAlpha != 255 && g.opaquePixels.empty()) {
+        if (!scan.sourceOpaque && g.opaquePixels.empty()) {
             g.opaquePixels.resize(count);
             copyFrom = 0;  // the rows before this one too
         }
