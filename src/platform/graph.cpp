@@ -77,23 +77,23 @@ void ConvertRow(const uint32_t* in, uint32_t* out, int w, bool keyGreen, RowScan
     for (; x < w; ++x) ConvertTexel(in[x], out + x, x, keyGreen, scan);
 }
 
-// Premultiplies a w x h rectangle of straight ARGB (rows `stride` pixels apart) into a new
-// graph in one pass: keys pure green when asked and finds the solid rectangle. The opaque
-// copy of the colours is made here only when some texel of the image is not opaque;
-// when keying alone made texels clear, GraphOpaquePixels rebuilds it on first use.
-int CreateGraphFromPixels(const uint32_t* src, size_t stride, int w, int h, bool keyGreen) {
-    const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
-    GraphRecord g;
-    g.width = w;
-    g.height = h;
-    g.pixels.resize(count);
+// Premultiplies the image rows at src (`stride` texels apart) into g.pixels in one pass:
+// keys pure green when asked and finds the solid rectangle. inPlace: g.pixels is the
+// image itself, so each row is set aside before it is overwritten. The opaque copy of
+// the colours is made here only when some texel of the image is not opaque; when
+// keying alone made texels clear, GraphOpaquePixels rebuilds it on first use.
+int FillGraph(GraphRecord& g, const uint32_t* src, size_t stride, bool keyGreen, bool inPlace) {
+    const int w = g.width, h = g.height;
+    std::vector<uint32_t> setAside(inPlace ? static_cast<size_t>(w) : 0);
     g.solidX1 = w;
     g.solidY1 = h;
     bool opaque = true;
     for (int y = 0; y < h; ++y) {
         const uint32_t* in = src + static_cast<size_t>(y) * stride;
+        if (inPlace) in = static_cast<const uint32_t*>(std::memcpy(setAside.data(), in, setAside.size() * 4));
+        uint32_t* out = g.pixels.data() + static_cast<size_t>(y) * w;
         RowScan scan;
-        ConvertRow(in, g.pixels.data() + static_cast<size_t>(y) * w, w, keyGreen, &scan);
+        ConvertRow(in, out, w, keyGreen, &scan);
         if (scan.last >= 0) {
             g.solidX1 = std::min(g.solidX1, scan.first);
             g.solidY1 = std::min(g.solidY1, y);
@@ -101,42 +101,57 @@ int CreateGraphFromPixels(const uint32_t* src, size_t stride, int w, int h, bool
             g.solidY2 = y + 1;
         }
         if (!scan.opaque) opaque = false;
-        int copyFrom = y;
         if (!scan.sourceOpaque && g.opaquePixels.empty()) {
-            g.opaquePixels.resize(count);
-            copyFrom = 0;  // the rows before this one too
+            // Every earlier row was opaque in the image: its colours are its texels,
+            // and a clear texel there was a keyed green.
+            g.opaquePixels.resize(g.pixels.size());
+            for (size_t i = 0; i < static_cast<size_t>(y) * w; ++i)
+                g.opaquePixels[i] = g.pixels[i] ? g.pixels[i] : 0xFF00FF00u;
         }
         if (!g.opaquePixels.empty()) {
-            for (int cy = copyFrom; cy <= y; ++cy) {
-                const uint32_t* from = src + static_cast<size_t>(cy) * stride;
-                uint32_t* copy = g.opaquePixels.data() + static_cast<size_t>(cy) * w;
-                for (int x = 0; x < w; ++x) copy[x] = from[x] | 0xFF000000u;
-            }
+            uint32_t* copy = g.opaquePixels.data() + static_cast<size_t>(y) * w;
+            for (int x = 0; x < w; ++x) copy[x] = in[x] | 0xFF000000u;
         }
     }
     g.opaque = opaque;
     return GraphTable.Add(std::move(g));
 }
 
+bool GraphSizeAllowed(int w, int h) { return w > 0 && h > 0 && w <= kMaxGraphSide && h <= kMaxGraphSide; }
+
 }  // namespace
 
 int CreateGraphFromImage(const BaseImage& image, bool keyGreen) {
-    const int w = image.width, h = image.height;
-    if (w <= 0 || h <= 0 || w > kMaxGraphSide || h > kMaxGraphSide) return -1;
-    const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
-    if (image.pixels.size() < count) return -1;
-    return CreateGraphFromPixels(image.pixels.data(), static_cast<size_t>(w), w, h, keyGreen);
+    return CreateGraphFromRect(image, 0, 0, image.width, image.height, keyGreen);
 }
 
 int CreateGraphFromRect(const BaseImage& image, int x, int y, int w, int h, bool keyGreen) {
-    if (w <= 0 || h <= 0 || w > kMaxGraphSide || h > kMaxGraphSide || x < 0 || y < 0) return -1;
+    if (!GraphSizeAllowed(w, h) || x < 0 || y < 0) return -1;
     if (image.width < 0 || image.height < 0 || static_cast<int64_t>(x) + w > image.width ||
         static_cast<int64_t>(y) + h > image.height)
         return -1;
     const size_t stride = static_cast<size_t>(image.width);
     if (image.pixels.size() < stride * static_cast<size_t>(image.height)) return -1;
-    return CreateGraphFromPixels(image.pixels.data() + static_cast<size_t>(y) * stride + static_cast<size_t>(x),
-                                 stride, w, h, keyGreen);
+    GraphRecord g;
+    g.width = w;
+    g.height = h;
+    g.pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    return FillGraph(g, image.pixels.data() + static_cast<size_t>(y) * stride + static_cast<size_t>(x), stride,
+                     keyGreen, false);
+}
+
+int CreateGraphFromImageInPlace(BaseImage* image, bool keyGreen) {
+    const int w = image->width, h = image->height;
+    if (!GraphSizeAllowed(w, h)) return -1;
+    const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
+    if (image->pixels.size() < count) return -1;
+    GraphRecord g;
+    g.width = w;
+    g.height = h;
+    g.pixels = std::move(image->pixels);
+    g.pixels.resize(count);
+    *image = BaseImage{};
+    return FillGraph(g, g.pixels.data(), static_cast<size_t>(w), keyGreen, true);
 }
 
 void ReleaseAllGraphs() { GraphTable.Clear(); }

@@ -90,14 +90,14 @@ int SetGraphDataShavedMode(int /*mode*/) { return 0; }
 int LoadGraph(const char* path, int /*notUse3DFlag*/) {
     BaseImage image;
     if (!platform::LoadImageFile(path, &image)) return -1;
-    return platform::CreateGraphFromImage(image, platform::TransColorIsSet());
+    return platform::CreateGraphFromImageInPlace(&image, platform::TransColorIsSet());
 }
 
 // Rule images keep every pixel: the renderer derives the rule values from the colours.
 int LoadBlendGraph(const char* path) {
     BaseImage image;
     if (!platform::LoadImageFile(path, &image)) return -1;
-    return platform::CreateGraphFromImage(image, false);
+    return platform::CreateGraphFromImageInPlace(&image, false);
 }
 
 // Cells are cut row by row (left to right, then top to bottom) from the image's top-left.
@@ -117,6 +117,10 @@ int LoadDivGraph(const char* path, int allNum, int xNum, int yNum, int xSize, in
     if (usedColumns * xSize > image.width || usedRows * ySize > image.height) return -1;
 
     const bool key = platform::TransColorIsSet();
+    if (allNum == 1 && xSize == image.width && ySize == image.height) {
+        handles[0] = platform::CreateGraphFromImageInPlace(&image, key);  // one cell, the whole picture
+        return handles[0] == -1 ? -1 : 0;
+    }
     for (int i = 0; i < allNum; ++i) {
         handles[i] = platform::CreateGraphFromRect(image, (i % xNum) * xSize, (i / xNum) * ySize, xSize, ySize, key);
         if (handles[i] == -1) {

@@ -1,6 +1,6 @@
 // The graph store's conversion of decoded images: premultiplied texels, the green
 // key, the solid rectangle, the opaque copy (made at load or on first use), cells cut
-// from a sheet, and a screen capture into a keyed graph.
+// from a sheet, pictures converted in place, and a screen capture into a keyed graph.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -99,8 +99,11 @@ TEST_F(GraphStoreTest, WholeImagesAndCellsConvertTexelByTexel) {
             image.height = H;
             image.pixels = MakeTexels(kind, W, H, 17 + kind);
             const std::string what = "kind " + std::to_string(kind) + (key ? " keyed" : " unkeyed");
-            ExpectGraph(platform::CreateGraphFromImage(image, key), Expect(image.pixels, W, 0, 0, W, H, key),
-                        what.c_str());
+            const Expected whole = Expect(image.pixels, W, 0, 0, W, H, key);
+            ExpectGraph(platform::CreateGraphFromImage(image, key), whole, what.c_str());
+            BaseImage converted = image;
+            ExpectGraph(platform::CreateGraphFromImageInPlace(&converted, key), whole, (what + " in place").c_str());
+            EXPECT_TRUE(converted.pixels.empty());
             // Cells at the edges and inside, as a sheet is cut.
             const int cells[][4] = {{0, 0, 10, 7}, {27, 16, 10, 7}, {5, 3, 1, 1}, {0, 22, 37, 1}};
             for (const auto& c : cells) {
