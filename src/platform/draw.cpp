@@ -378,7 +378,7 @@ bool PrepareGraphDraw(GraphDraw& g, int graph, int trans, int sx, int sy, int sw
     GraphRecord* rec = GraphTable.Get(graph);
     if (!rec) return false;
     const bool useOwnAlpha = trans != 0 || rec->opaque;
-    g.pixels = useOwnAlpha ? rec->pixels.data() : rec->opaquePixels.data();
+    g.pixels = useOwnAlpha ? rec->pixels.data() : GraphOpaquePixels(rec);
     g.stride = rec->width;
     g.opaque = !useOwnAlpha || rec->opaque;
     g.boxX1 = std::max(sx, 0);

@@ -12,7 +12,8 @@ namespace platform {
 
 // A graph: premultiplied 0xAARRGGBB rows, top first. opaquePixels keeps the
 // image's own colours with alpha 255 for draws without transparency; it stays
-// empty when every pixel is opaque anyway.
+// empty when every pixel is opaque anyway, and until first use (GraphOpaquePixels)
+// when only keyed green made texels clear.
 struct GraphRecord {
     int width = 0;
     int height = 0;
@@ -27,6 +28,10 @@ struct GraphRecord {
 
 extern HandleTable<GraphRecord, kHandleGraph> GraphTable;
 
+// The texels a draw without transparency shows: the graph's own when it is opaque,
+// else the image's colours at alpha 255 (made at load, or on first use when keying
+// alone made texels clear).
+const uint32_t* GraphOpaquePixels(GraphRecord* graph);
 // The rule values of a graph, made on first use.
 const uint8_t* GraphRuleValues(GraphRecord* graph);
 

@@ -90,14 +90,14 @@ int SetGraphDataShavedMode(int /*mode*/) { return 0; }
 int LoadGraph(const char* path, int /*notUse3DFlag*/) {
     BaseImage image;
     if (!platform::LoadImageFile(path, &image)) return -1;
-    return platform::CreateGraphFromImage(image, platform::TransColorIsSet());
+    return platform::CreateGraphFromImageInPlace(&image, platform::TransColorIsSet());
 }
 
 // Rule images keep every pixel: the renderer derives the rule values from the colours.
 int LoadBlendGraph(const char* path) {
     BaseImage image;
     if (!platform::LoadImageFile(path, &image)) return -1;
-    return platform::CreateGraphFromImage(image, false);
+    return platform::CreateGraphFromImageInPlace(&image, false);
 }
 
 // Cells are cut row by row (left to right, then top to bottom) from the image's top-left.
@@ -117,18 +117,12 @@ int LoadDivGraph(const char* path, int allNum, int xNum, int yNum, int xSize, in
     if (usedColumns * xSize > image.width || usedRows * ySize > image.height) return -1;
 
     const bool key = platform::TransColorIsSet();
-    BaseImage cell;
-    cell.width = xSize;
-    cell.height = ySize;
-    cell.pixels.resize(static_cast<size_t>(xSize) * static_cast<size_t>(ySize));
+    if (allNum == 1 && xSize == image.width && ySize == image.height) {
+        handles[0] = platform::CreateGraphFromImageInPlace(&image, key);  // one cell, the whole picture
+        return handles[0] == -1 ? -1 : 0;
+    }
     for (int i = 0; i < allNum; ++i) {
-        const size_t x0 = static_cast<size_t>(i % xNum) * xSize;
-        const size_t y0 = static_cast<size_t>(i / xNum) * ySize;
-        for (int y = 0; y < ySize; ++y) {
-            const uint32_t* row = image.pixels.data() + (y0 + y) * static_cast<size_t>(image.width) + x0;
-            std::copy(row, row + xSize, cell.pixels.begin() + static_cast<ptrdiff_t>(y) * xSize);
-        }
-        handles[i] = platform::CreateGraphFromImage(cell, key);
+        handles[i] = platform::CreateGraphFromRect(image, (i % xNum) * xSize, (i / xNum) * ySize, xSize, ySize, key);
         if (handles[i] == -1) {
             for (int j = 0; j < allNum; ++j) {
                 if (handles[j] != -1) DeleteGraph(handles[j]);

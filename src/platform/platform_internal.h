@@ -27,6 +27,11 @@ constexpr int kScreenHeight = 480;
 uint32_t* BackScreen();
 // Makes a graph from a decoded image. keyGreen: pure (0,255,0) becomes transparent.
 int CreateGraphFromImage(const BaseImage& image, bool keyGreen);
+// The same from the w x h cell at (x, y) of an image; -1 when the cell leaves the image.
+int CreateGraphFromRect(const BaseImage& image, int x, int y, int w, int h, bool keyGreen);
+// The same, converting the image's own texels into the graph's (no second copy of a
+// large picture); the image is emptied when the graph is made.
+int CreateGraphFromImageInPlace(BaseImage* image, bool keyGreen);
 // Draws an 8-bit coverage mask in one colour under the current blend mode,
 // brightness and clip (text glyphs).
 void DrawCoverage(int x, int y, int width, int height, const uint8_t* coverage, int stride, uint32_t rgb);

@@ -455,6 +455,7 @@ TEST_F(ImageTest, EveryFormatDecodesItsFixture) {
         {"rle8.bmp", MakeBmpRle(8), false},
         {"rle4.bmp", MakeBmpRle(4), false},
         {"picture.png", MakePicturePng(), true},
+        {"opaque.png", MakePng(PNG_COLOR_TYPE_RGB, kW, kH, [](int x, int y) { return kPicture[y * kW + x]; }), false},
         {"picture.tga", MakeTga32(), true},
         {"mapped.tga", MakeTgaMapped(), false},
         {"argb.dds", MakeDdsArgb(), true},
