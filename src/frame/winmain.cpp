@@ -8,10 +8,38 @@
 #include "frame/frame_seams.h"
 #include "frame/frame_state.h"
 #include "frame/resources.h"
+#include "frame/startup.h"
 #include "frame/trig_random.h"
 #include "frame/window_title.h"
 #include "platform/DxLib.h"
 #include "platform/gbk.h"
+
+void LoadStartupResources() {
+    SetDXArchiveKeyString(ZANTHIRA_ARCHIVE_KEY);
+    SetDXArchiveExtension("vxa");
+
+    LoadGameResources(1);
+
+    MessageFont = CreateFontToHandle(nullptr, 14, 6, DX_FONTTYPE_ANTIALIASING_EDGE, -1, -1, 0);
+    SetFontSize(12);
+    SetFontThickness(6);
+    SetDrawArea(0, 0, 640, 480);
+    ChangeFontType(DX_FONTTYPE_ANTIALIASING_EDGE);
+
+    // The layers above register theirs (the message tables); nothing here draws.
+    RunStartupSteps();
+}
+
+void PrepareStartupScreen() {
+    SetDrawScreen(DX_SCREEN_BACK);
+    CaptureGraph = MakeGraph(640, 480);
+    LoadDivGraph(GlyphSheet.path, GlyphSheet.frames, GlyphSheet.columns, GlyphSheet.rows, GlyphSheet.cellWidth,
+                 GlyphSheet.cellHeight, GlyphHandles);
+    LoadDivGraph(SmallDigitSheet.path, SmallDigitSheet.frames, SmallDigitSheet.columns, SmallDigitSheet.rows,
+                 SmallDigitSheet.cellWidth, SmallDigitSheet.cellHeight, SmallDigitHandles);
+
+    MakeFrameColours();
+}
 
 int WinMain() {
     ResetFrameState();
@@ -32,31 +60,11 @@ int WinMain() {
     // Only a value of exactly 1 turns the vertical-blank wait off.
     SetWaitVSyncFlag(DisplaySettings.NoVSync == 1 ? 0 : 1);
     SetMouseDispFlag(0);
-    SetDXArchiveKeyString(ZANTHIRA_ARCHIVE_KEY);
-    SetDXArchiveExtension("vxa");
-
-    LoadGameResources(1);
-
-    MessageFont = CreateFontToHandle(nullptr, 14, 6, DX_FONTTYPE_ANTIALIASING_EDGE, -1, -1, 0);
-    SetFontSize(12);
-    SetFontThickness(6);
-    SetDrawArea(0, 0, 640, 480);
-    ChangeFontType(DX_FONTTYPE_ANTIALIASING_EDGE);
-
-    // The layers above register theirs (the message tables); nothing here draws.
-    RunStartupSteps();
+    LoadStartupResources();
     char title[160];
     MakeWindowTitle(GetRand(35), title, sizeof title);
     SetWindowText(title);
-
-    SetDrawScreen(DX_SCREEN_BACK);
-    CaptureGraph = MakeGraph(640, 480);
-    LoadDivGraph(GlyphSheet.path, GlyphSheet.frames, GlyphSheet.columns, GlyphSheet.rows, GlyphSheet.cellWidth,
-                 GlyphSheet.cellHeight, GlyphHandles);
-    LoadDivGraph(SmallDigitSheet.path, SmallDigitSheet.frames, SmallDigitSheet.columns, SmallDigitSheet.rows,
-                 SmallDigitSheet.cellWidth, SmallDigitSheet.cellHeight, SmallDigitHandles);
-
-    MakeFrameColours();
+    PrepareStartupScreen();
 
     if (CheckHitKey(KEY_INPUT_ESCAPE) == 0) RunFrameLoop();
 

@@ -7,6 +7,7 @@
 #include "frame/frame_state.h"
 #include "frame/input_replay.h"
 #include "frame/resources.h"
+#include "frame/startup.h"
 #include "frame/trig_random.h"
 #include "game/game_wiring.h"
 #include "platform/DxLib.h"
@@ -67,23 +68,9 @@ bool OpenStageSession(bool window) {
     SetMouseDispFlag(0);
     InstallArchiveLayer();
     if (DxLib_Init() == -1) return false;
-    SetDXArchiveKeyString(ZANTHIRA_ARCHIVE_KEY);
-    SetDXArchiveExtension("vxa");
     SceneId = SceneTitle;
-    LoadGameResources(1);
-    MessageFont = CreateFontToHandle(nullptr, 14, 6, DX_FONTTYPE_ANTIALIASING_EDGE, -1, -1, 0);
-    SetFontSize(12);
-    SetFontThickness(6);
-    SetDrawArea(0, 0, 640, 480);
-    ChangeFontType(DX_FONTTYPE_ANTIALIASING_EDGE);
-    RunStartupSteps();
-    SetDrawScreen(DX_SCREEN_BACK);
-    CaptureGraph = MakeGraph(640, 480);
-    LoadDivGraph(GlyphSheet.path, GlyphSheet.frames, GlyphSheet.columns, GlyphSheet.rows, GlyphSheet.cellWidth,
-                 GlyphSheet.cellHeight, GlyphHandles);
-    LoadDivGraph(SmallDigitSheet.path, SmallDigitSheet.frames, SmallDigitSheet.columns, SmallDigitSheet.rows,
-                 SmallDigitSheet.cellWidth, SmallDigitSheet.cellHeight, SmallDigitHandles);
-    MakeFrameColours();
+    LoadStartupResources();
+    PrepareStartupScreen();
     return true;
 }
 
