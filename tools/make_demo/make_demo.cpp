@@ -109,19 +109,23 @@ bool RecordDemo(bool print) {
     StagePaintingOff = 1;
     bool ok = StartRecordedStage(DemoStage, DemoSeed);
     const int frames = ScriptFrames();
-    for (int f = 0; ok && f < frames; ++f) {
-        ok = StagePass(ScriptWord(f)) && StageRunning();
-        if (ok && print)
+    int f = 0;
+    for (; ok && f < frames && SceneId == SceneStage; ++f) {
+        ok = StagePass(ScriptWord(f));
+        if (ok && print && StageRunning())
             std::printf("%d %016llx\n", SceneFrame, static_cast<unsigned long long>(StageStateHash()));
     }
-    // The stage must still run at the end: a run cut short would not be the demo.
-    ok = ok && ReplayMode == ReplayRecording && ReplayOverflow == 0;
+    // On an edited map the run may end early (a defeat): the demo then ends where the run
+    // did, and its playback goes back to the title at that frame.
+    if (ok && f < frames)
+        std::fprintf(stderr, "make_demo: the stage ended on frame %d of %d; the demo ends there\n", f, frames);
+    ok = ok && ReplayMode == ReplayRecording && ReplayFrameCount > 0;
     if (ok) {
         ReplaySlot = 1;
         FinalScore = CurrentRunRecord.score;
         EndReplay(&ReplayMode);
     } else {
-        std::fprintf(stderr, "make_demo: the run left the stage early (scene %d)\n", SceneId);
+        std::fprintf(stderr, "make_demo: nothing was recorded\n");
     }
     CloseStageSession();
     return ok;
