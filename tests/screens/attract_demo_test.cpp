@@ -3,6 +3,8 @@
 // to the end of its words and back to the title; a button after its frame 180 ends it early.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -64,10 +66,18 @@ TEST_F(AttractDemo, PlaysThroughTheTitleToItsEndAsRecorded) {
 
     IdleIntoDemo();
     std::vector<std::string> played;
+    // The demo shows the partner following her across the stage.
+    float partnerLeft = 1e9f, partnerRight = -1e9f, lastGap = 0;
     for (int guard = 0; SceneId == SceneStage && guard < 3000; ++guard) {
         RunFramePass();
-        if (SceneId == SceneStage) played.push_back(PassLine());
+        if (SceneId != SceneStage) break;
+        played.push_back(PassLine());
+        partnerLeft = std::min(partnerLeft, Partner.x);
+        partnerRight = std::max(partnerRight, Partner.x);
+        lastGap = std::abs(Partner.x - Heroine.x);
     }
+    EXPECT_GT(partnerRight - partnerLeft, 600.0f);
+    EXPECT_LT(lastGap, 160.0f);
     EXPECT_EQ(SceneId, SceneTitle);
     EXPECT_EQ(ReplayMode, ReplayNone);
     ASSERT_EQ(played.size(), recorded.size());
