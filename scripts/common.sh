@@ -57,9 +57,10 @@ place_file() {
 
 # prepare_game_folder BUILD_DIR GAME_DIR [--refresh]: the folders the game writes into, the
 # stand-in archive built in BUILD_DIR/stand_ins when the folder has no resources of its
-# own (neither Resource.vxa nor a loose Resource/ folder), and the stand-in maps built in
-# BUILD_DIR/stand_in_maps where a map is missing (an editor's saves stay). --refresh (the
-# test folders only) always puts the current stand-ins and maps in.
+# own (neither Resource.vxa nor a loose Resource/ folder), the stand-in maps built in
+# BUILD_DIR/stand_in_maps where a map is missing (an editor's saves stay), and the attract
+# demo, recorded anew on the folder's maps as they now are. --refresh (the test folders
+# only) always puts the current stand-ins and maps in.
 prepare_game_folder() {
   local build="$1" game="$2" mode=missing
   [ "${3:-}" = --refresh ] && mode=always
@@ -71,4 +72,21 @@ prepare_game_folder() {
   for map in 00 01 02 03 04 05 06 07; do
     place_file "$mode" "$build/stand_in_maps/MapData/$map.vxe" "$game/MapData/$map.vxe"
   done
+  place_attract_demo "$build" "$game"
+}
+
+# place_attract_demo BUILD_DIR GAME_DIR: Replay/demo1.dat belongs to the build and to the
+# folder's maps, so it is recorded again every time (make_demo works in a scratch folder of
+# its own and writes nothing else). When no demo can be recorded an old one goes too: it
+# would play out of step.
+place_attract_demo() {
+  local build="$1" game="$2" scratch
+  scratch="$(mktemp -d "${TMPDIR:-/tmp}/zanthira_demo_out_XXXXXX")"
+  if "$build/tools/make_demo/make_demo" "$game" "$scratch/demo1.dat"; then
+    place_file always "$scratch/demo1.dat" "$game/Replay/demo1.dat"
+  else
+    echo "prepare_game_folder: no attract demo was recorded for $game" >&2
+    rm -f "$game/Replay/demo1.dat"
+  fi
+  rm -rf "$scratch"
 }

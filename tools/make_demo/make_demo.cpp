@@ -1,0 +1,172 @@
+// make_demo: records the attract demo the title plays after a long idle. A replay plays back
+// only on the build and the maps that recorded it, so the set-up records it anew each time,
+// on the maps of the game folder it is for (an editor's save changes them).
+//
+//   make_demo GAME_DIR OUT_FILE [--print]
+//
+// The run is stage B from a fixed seed on a fixed script of input words, started, recorded
+// and saved the way the title and the game do (BeginReplay, EndReplay), headless. It runs in
+// a scratch folder of its own with default data (options off, messages on, default key
+// masks): the game folder's maps and resources are read there, and nothing in the game folder
+// is written; only the finished file goes to OUT_FILE, once it passes the checks a playback
+// makes. --print writes the scene frame and state hash of each pass, as stage_run does.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "frame/frame_state.h"
+#include "frame/input_replay.h"
+#include "stage/run_record.h"
+#include "stage/stage.h"
+#include "stage/stage_draw.h"
+#include "stage_session.h"
+#include "stage/stage_pools.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int32_t DemoStage = 1;  // B: the partner follows from the start
+constexpr uint32_t DemoSeed = 20240901;
+
+constexpr uint32_t Down = 0x1, Left = 0x2, Right = 0x4, Up = 0x8, Attack = 0x10, Jump = 0x20;
+
+// The demo's input: each step holds a word for a number of frames. She takes no input in
+// the stage's opening frames.
+struct Step {
+    int frames;
+    uint32_t word;
+};
+constexpr Step Script[] = {
+    {200, 0},                                                   // the opening
+    {120, Right},                                               // off the first ledge
+    {20, Right | Jump},                                         // a long jump
+    {90, Right},
+    {8, Right | Jump}, {4, Right}, {12, Right | Jump},          // a jump and an air jump
+    {6, Right},
+    {10, Down | Right}, {1, Down | Right | Jump},               // a hover, drifting right
+    {60, Down | Right},
+    {1, Jump},                                                  // out of it with a jump
+    {200, Left},                                                // ledge by ledge down to the floor
+    {60, Right}, {2, Right | Attack}, {60, Right},
+    {14, Right | Jump}, {80, Right}, {2, Right | Attack}, {100, Right},
+    {20, 0}, {2, Attack}, {30, 0},
+    {180, Left},
+    {8, Left | Jump}, {170, Left},                              // over the left-hand belt
+    {110, 0},                                                   // carried along by the right-hand one
+    {40, Left}, {70, 0},                                        // back on, carried again
+    {16, Right | Jump}, {3, Right}, {10, Right | Jump},
+    {120, Right}, {60, 0},
+    {14, Left | Jump}, {36, Left}, {60, 0},
+};
+
+int ScriptFrames() {
+    int n = 0;
+    for (const Step& s : Script) n += s.frames;
+    return n;
+}
+
+uint32_t ScriptWord(int frame) {
+    for (const Step& s : Script) {
+        if (frame < s.frames) return s.word;
+        frame -= s.frames;
+    }
+    return 0;
+}
+
+// The scratch folder: the game's folders, copies of the game folder's maps, its resources
+// seen through links (only read).
+bool MakeScratch(const fs::path& game, const fs::path& scratch) {
+    std::error_code ec;
+    for (const char* d : {"Data", "Replay", "MapData", "ScreenShot", "Wallpaper"}) {
+        fs::create_directory(scratch / d, ec);
+        if (ec) return false;
+    }
+    for (const char* name : {"00.vxe", "01.vxe", "02.vxe", "03.vxe", "04.vxe", "05.vxe", "06.vxe", "07.vxe"}) {
+        const fs::path map = game / "MapData" / name;
+        if (fs::is_regular_file(map, ec)) fs::copy_file(map, scratch / "MapData" / name, ec);
+        if (ec) return false;
+    }
+    for (const char* name : {"Resource.vxa", "Resource"}) {
+        const fs::path resource = fs::absolute(game / name, ec);
+        if (fs::exists(resource, ec)) fs::create_symlink(resource, scratch / name, ec);
+        if (ec) return false;
+    }
+    return true;
+}
+
+// Runs and saves the demo in the current folder; the file is Replay/kvo_01.rep.
+bool RecordDemo(bool print) {
+    if (!OpenStageSession(false)) {
+        std::fprintf(stderr, "make_demo: the kit did not start\n");
+        return false;
+    }
+    StagePaintingOff = 1;
+    bool ok = StartRecordedStage(DemoStage, DemoSeed);
+    const int frames = ScriptFrames();
+    int f = 0;
+    for (; ok && f < frames && SceneId == SceneStage; ++f) {
+        ok = StagePass(ScriptWord(f));
+        if (ok && print && StageRunning())
+            std::printf("%d %016llx\n", SceneFrame, static_cast<unsigned long long>(StageStateHash()));
+    }
+    // On an edited map the run may end early (a defeat): the demo then ends where the run
+    // did, and its playback goes back to the title at that frame.
+    if (ok && f < frames)
+        std::fprintf(stderr, "make_demo: the stage ended on frame %d of %d; the demo ends there\n", f, frames);
+    ok = ok && ReplayMode == ReplayRecording && ReplayFrameCount > 0;
+    if (ok) {
+        ReplaySlot = 1;
+        FinalScore = CurrentRunRecord.score;
+        EndReplay(&ReplayMode);
+    } else {
+        std::fprintf(stderr, "make_demo: nothing was recorded\n");
+    }
+    CloseStageSession();
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3 || argc > 4 || (argc == 4 && std::strcmp(argv[3], "--print") != 0)) {
+        std::fprintf(stderr, "usage: make_demo GAME_DIR OUT_FILE [--print]\n");
+        return 2;
+    }
+    std::error_code ec;
+    const fs::path game = fs::absolute(argv[1], ec);
+    const fs::path out = fs::absolute(argv[2], ec);
+    const bool print = argc == 4;
+    if (ec || !fs::is_directory(game / "MapData", ec)) {
+        std::fprintf(stderr, "make_demo: %s has no MapData folder\n", argv[1]);
+        return 1;
+    }
+    std::string pattern = (fs::temp_directory_path(ec) / "zanthira_demo_XXXXXX").string();
+    if (ec || mkdtemp(pattern.data()) == nullptr) {
+        std::fprintf(stderr, "make_demo: no scratch folder\n");
+        return 1;
+    }
+    const fs::path scratch = pattern;
+    const fs::path before = fs::current_path(ec);
+    bool ok = MakeScratch(game, scratch) && chdir(scratch.c_str()) == 0;
+    if (ok) ok = RecordDemo(print);
+    // The title's demo start applies these very checks; a file it would refuse is not kept.
+    ReplayHeader header{};
+    if (ok && !(ReadPlayableReplayHeader("kvo_01.rep", &header) && header.stage == DemoStage)) {
+        std::fprintf(stderr, "make_demo: the recording breaks the replay rules\n");
+        ok = false;
+    }
+    if (ok) ok = fs::copy_file(scratch / "Replay" / "kvo_01.rep", out, fs::copy_options::overwrite_existing, ec);
+    if (chdir(before.c_str()) != 0) ok = false;
+    fs::remove_all(scratch, ec);
+    if (!ok) {
+        std::fprintf(stderr, "make_demo: no demo written\n");
+        return 1;
+    }
+    return 0;
+}
