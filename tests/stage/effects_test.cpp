@@ -323,6 +323,35 @@ TEST_F(EffectsTest, FixedStartValues) {
     EXPECT_EQ(EffectPool[4].x, 112.0f);
 }
 
+// Draw order where only the counts were checked: debris piece 0 (speeds, then facing)
+// and a title particle (angle, two speeds, x, y, size).
+TEST_F(EffectsTest, DebrisAndTitleParticlesDrawInTheWrittenOrder) {
+    SeedRandom(13);
+    const int sx = GetRand(16), sy = GetRand(16), facing = GetRand(1);
+    SeedRandom(13);
+    SpawnChipDebris(3, 4);
+    EXPECT_EQ(EffectPool[0].vx, Single(0.5 + Single(0.05 * sx)));
+    EXPECT_EQ(EffectPool[0].vy, Single(-4 - Single(0.2 * sy)));
+    EXPECT_EQ(EffectPool[0].facing, facing != 0);
+    EXPECT_EQ(EffectPool[0].angle, 0);
+
+    SeedRandom(17);
+    const int a = GetRand(42), s1 = GetRand(32), s2 = GetRand(32), x = GetRand(240), y = GetRand(480),
+              size = GetRand(64);
+    SeedRandom(17);
+    SpawnTitleParticle(3, 2);
+    const ObjectRecord& p = AmbientPool[0];
+    const uint8_t angle = static_cast<uint8_t>(a - 56);
+    EXPECT_EQ(p.angle, angle);
+    EXPECT_EQ(p.vx, CosTable[angle] / 256 * Single(0.5 + Single(0.01 * s1)));
+    EXPECT_EQ(p.vy, SinTable[angle] / 256 * Single(0.5 + Single(0.01 * s2)));
+    EXPECT_EQ(p.x, static_cast<float>(x + 320 - 120));
+    EXPECT_EQ(p.y, static_cast<float>(y + 160));
+    EXPECT_EQ(p.value, 24 + size);
+    EXPECT_EQ(p.timer, 536);
+    EXPECT_EQ(p.freeze, 536);
+}
+
 TEST_F(EffectsTest, NumberPopupsRiseAboutSeventeenPixels) {
     SpawnNumberPopup(100, 200, 1234, 0);
     SpawnNumberPopup(100, 200, 5, 2);
