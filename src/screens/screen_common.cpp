@@ -32,7 +32,7 @@ int32_t SlideOffset(int32_t slide) {
 
 int32_t HeaderPulseBlue() {
     const int index = ((3 * SceneFrame) % 256 + 256) % 256;
-    return static_cast<int32_t>(static_cast<float>(223.0 - static_cast<double>(SinTable[index]) / 8.0));
+    return TruncToI32(static_cast<float>(223.0 - static_cast<double>(SinTable[index]) / 8.0));
 }
 
 void SetHeaderPulse() { SetDrawBright(255, 255, HeaderPulseBlue()); }
@@ -44,10 +44,10 @@ static float HopSwing(int32_t n) {
 int32_t Hop(int32_t y0, int32_t n) {
     // The remainder keeps the sign of n: a negative phase has no swing.
     if (n < 0) return y0;
-    return static_cast<int32_t>(static_cast<float>(y0) + HopSwing(n));
+    return TruncToI32(static_cast<float>(y0) + HopSwing(n));
 }
 
-int32_t CaptionBob(int32_t n) { return n < 0 ? 0 : static_cast<int32_t>(HopSwing(n)); }
+int32_t CaptionBob(int32_t n) { return n < 0 ? 0 : TruncToI32(HopSwing(n)); }
 
 int GlyphGraph(int cell) {
     if (cell < 0 || cell >= GlyphSheet.frames) return -1;

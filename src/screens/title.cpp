@@ -66,6 +66,7 @@ void StartAttractDemo() {
     ReplayMode = ReplayPlayback;
     BeginReplay(&ReplayMode, AttractDemoName);
     TitleIdleFrames = 0;
+    TitleCountdown = 0;  // a confirm still pending goes with the demo, or it would act after it
     LoadGameResources(1);  // after BeginReplay, so the demo's own stage is loaded
 }
 

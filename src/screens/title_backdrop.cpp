@@ -68,7 +68,7 @@ void DrawParticles() {
             a = left * 12 / 48;
         }
         BlendAdd(a);
-        DrawCircle(static_cast<int>(r.x), static_cast<int>(r.y), r.value, ColourWhite, 1);
+        DrawCircle(TruncToI32(r.x), TruncToI32(r.y), r.value, ColourWhite, 1);
     }
 }
 
@@ -231,10 +231,10 @@ void DrawStageChoice(int32_t t, int32_t s) {
     DrawSheetRota(SheetFont18, stage, 320, 180 + std::abs(d) / 4, 1.0, 0.0);
     const float swing = static_cast<float>(SinFraction((3 * t) % 128) * 12.0);
     if (d > 0) BlendAlpha(64);
-    DrawSheetRota(SheetArrows, 0, static_cast<int>(static_cast<float>(195.0 - swing)), 160, 1.0, 0.0);
+    DrawSheetRota(SheetArrows, 0, TruncToI32(static_cast<float>(195.0 - swing)), 160, 1.0, 0.0);
     BlendNone();
     if (d < 0) BlendAlpha(64);
-    DrawSheetRota(SheetArrows, 1, static_cast<int>(static_cast<float>(445.0 + swing)), 160, 1.0, 0.0);
+    DrawSheetRota(SheetArrows, 1, TruncToI32(static_cast<float>(445.0 + swing)), 160, 1.0, 0.0);
     BlendNone();
     // A stage outside A..H (only from a damaged replay) has no row and no record.
     const bool known = stage >= 0 && stage < StageCount;

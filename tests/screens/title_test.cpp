@@ -231,6 +231,24 @@ TEST_F(TitlePaths, EachPathFromAFreshStart) {
     }
 }
 
+// A confirm still counting down when the demo starts goes with it: the title comes back
+// with its own introduction and waits at the prompt.
+TEST_F(TitlePaths, ACountdownPendingAtTheDemoDoesNotOutliveIt) {
+    WriteDemo(1, 40);
+    EnterTitle();
+    RunUntilFrame(1970);
+    PassWith(PadAttack);  // the prompt confirmed ten frames before the demo
+    RunUntilFrame(1980);
+    Passes(1);
+    ASSERT_EQ(SceneId, SceneStage);
+    for (int guard = 0; SceneId != SceneTitle && guard < 1000; ++guard) RunFramePass();
+    ASSERT_EQ(SceneId, SceneTitle);
+    RunUntilFrame(2);
+    EXPECT_EQ(TitleCountdown, 0);
+    RunUntilFrame(260);
+    EXPECT_EQ(TitleMenuItem, TitlePrompt);
+}
+
 TEST_F(TitlePaths, AMissingDemoFileEndsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
