@@ -172,6 +172,10 @@ uint64_t StageStateHash() {
     s.Int(MessageState.NewsTimer);
     s.Int(MessageState.MessageLine);
     s.Int(MessageState.NextNewsKind);
+    for (uint8_t shown : TipShown) s.Int(shown);
+    s.Int(MessageFrames);
+    s.Int(MessageWindowOpening);
+    s.Int(MessageWindowClosing);
 
     // The frame: counters, input and the generator.
     s.Int(SceneFrame);

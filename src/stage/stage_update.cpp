@@ -79,7 +79,11 @@ void InitStage() {
     BeginStageRecord();
     ClearMiracleBanner();
     HitStop = 0;
-    MessageState.EventPause = 0;
+    // The window's state of a stage left mid-message would otherwise reach the hash.
+    MessageState = MessageStateRecord{};
+    MessageFrames = 0;
+    MessageWindowOpening = 0;
+    MessageWindowClosing = 0;
 
     for (int i = 0; i < 16; ++i) SpawnAmbientParticle(i % 4, i);
 

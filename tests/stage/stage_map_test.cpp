@@ -48,6 +48,7 @@ TEST_F(StageMapTest, HitTestModesAndEdges) {
     Put(15, 6, ChipConveyorRight);
     Put(16, 5, ChipConveyorLeft);
     Put(4, 19, 1);
+    Put(20, 0, 1);
     const struct {
         const char* name;
         int x, y, w, h, dy, mode, result;
@@ -55,6 +56,8 @@ TEST_F(StageMapTest, HitTestModesAndEdges) {
         {"solid", 16, 112, 20, 20, 0, 0, 2},
         {"empty", 80, 20, 20, 20, 0, 0, 0},
         {"x - w/2 in -31..-1 is column 0", 5, 112, 20, 20, 0, 0, 2},
+        {"a box wholly in x -20..-1 still reads column 0", -10, 112, 20, 20, 0, 0, 2},
+        {"a box wholly in y -20..-1 still reads row 0", 656, -10, 20, 20, 0, 0, 2},
         {"right edge past SizeX finds nothing", 951, 112, 20, 20, 0, 0, 0},
         {"right edge on the last column", 950, 112, 20, 20, 0, 0, 2},
         {"bottom edge past SizeY finds nothing", 144, 631, 20, 20, 0, 0, 0},

@@ -48,6 +48,12 @@ TEST_F(StageUpdateTest, StartClearsEveryPoolAndGlobalAndPlacesTheActors) {
     RunFrames = 77;
     MessageState.EventPause = 1;
     MessageState.MessageOpen = 1;
+    MessageState.MessageKind = 5;  // a stage left by F1 mid-message
+    MessageState.MessageId = 2;
+    MessageState.MessageLine = 7;
+    MessageFrames = 40;
+    MessageWindowOpening = 12;
+    MessageWindowClosing = 3;
     MiracleBannerTimer = 30;
     StageNumber = 2;
     InitStage();
@@ -79,6 +85,9 @@ TEST_F(StageUpdateTest, StartClearsEveryPoolAndGlobalAndPlacesTheActors) {
     EXPECT_EQ(LapFrame, 48);
     EXPECT_EQ(MessageState.EventPause, 0);
     EXPECT_EQ(MessageState.MessageOpen, 0);
+    EXPECT_EQ(MessageState.MessageKind + MessageState.MessageId + MessageState.MessageLine, 0);
+    EXPECT_EQ(MessageFrames, 0u);
+    EXPECT_EQ(MessageWindowOpening + MessageWindowClosing, 0);
     EXPECT_EQ(CurrentRunRecord.avgFaith, 500);
 }
 
