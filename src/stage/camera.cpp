@@ -76,8 +76,8 @@ float ClampCameraAxis(float target, int32_t mapChips, int32_t screenChips) {
 float EaseCameraAxis(float camera, float target, int32_t divisor, float snap) {
     if (camera != target) {
         float step = (target - camera) / static_cast<float>(divisor);
-        if (step > 0 && step < 0.25f) step = 0.25f;
-        if (step < 0 && step > -0.25f) step = -0.25f;
+        if (step > 0 && step < 0.25) step = 0.25;
+        if (step < 0 && step > -0.25) step = -0.25;
         camera += step;
     }
     if (std::fabs(target - camera) < snap) camera = target;
@@ -100,7 +100,7 @@ void UpdateCamera() {
         CameraY = CameraTargetY;
         return;
     }
-    const float snap = EditorFrozen() ? 1.0f : 0.25f;
+    const float snap = EditorFrozen() ? 1.0 : 0.25;
     CameraX = EaseCameraAxis(CameraX, CameraTargetX, aim.divisor, snap);
     CameraY = EaseCameraAxis(CameraY, CameraTargetY, aim.divisor, snap);
 }

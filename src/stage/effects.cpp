@@ -136,7 +136,7 @@ void SpawnChipDebris(int32_t column, int32_t row) {
         ObjectRecord* e = NextFreeEffect(slot);
         if (!e) return;
         StartEffect(*e, 32, 48, 0, 0);
-        const float side = i < 2 ? 1.0f : -1.0f;
+        const float side = i < 2 ? 1 : -1;
         e->vx = Single(0.5 + Single(0.05 * GetRand(16))) * side;
         e->vy = Single(-4 - Single(0.2 * GetRand(16)));
         e->x = static_cast<float>(WrapSub(WrapAdd(left, 24), 8 * (i / 2)));
@@ -189,8 +189,8 @@ void SpawnThrowFlash(const ObjectRecord& r, uint8_t a) {
     if (!e) return;
     StartEffect(*e, 17, 16, r.x + 28 - static_cast<float>(56 * r.facing), r.y - 16);
     e->angle = static_cast<uint8_t>(a + 192);
-    e->vx = AlongX(static_cast<uint8_t>(a + 128), 3.0f);
-    e->vy = AlongY(static_cast<uint8_t>(a + 128), 3.0f);
+    e->vx = AlongX(static_cast<uint8_t>(a + 128), 3);
+    e->vy = AlongY(static_cast<uint8_t>(a + 128), 3);
 }
 
 void SpawnDashTrail(const ObjectRecord& r, uint8_t a) {
@@ -198,8 +198,8 @@ void SpawnDashTrail(const ObjectRecord& r, uint8_t a) {
     if (!e) return;
     StartEffect(*e, 18, 16, r.x, r.y);
     e->angle = static_cast<uint8_t>(a + 192);
-    e->vx = AlongX(static_cast<uint8_t>(a + 128), 3.0f);
-    e->vy = AlongY(static_cast<uint8_t>(a + 128), 3.0f);
+    e->vx = AlongX(static_cast<uint8_t>(a + 128), 3);
+    e->vy = AlongY(static_cast<uint8_t>(a + 128), 3);
 }
 
 void SpawnTakingSparks(const SiteRecord& site) {
