@@ -203,12 +203,12 @@ void SpawnDashTrail(const ObjectRecord& r, uint8_t a) {
 }
 
 void SpawnTakingSparks(const SiteRecord& site) {
-    SpawnRisingSparks(site.x, site.y - 108, SceneFrame, 2.5f, site.state == 3 ? 0 : 1);
+    SpawnRisingSparks(site.x, site.y - 108, SceneFrame, 2.5, site.state == 3 ? 0 : 1);
 }
 
 void SpawnFusionSparks(const ObjectRecord& r) {
     // Variant 0: a stale value would pick a cell past the sheet.
-    SpawnRisingSparks(r.x, r.y - 128, r.timer, 2.8f, 0);
+    SpawnRisingSparks(r.x, r.y - 128, r.timer, 2.8, 0);
 }
 
 void SpawnOrderIcon(const ObjectRecord& r) {

@@ -119,7 +119,7 @@ void UpdatePartner(ObjectRecord& p) {
             const int32_t turn = GetRand(24) - 12;
             p.angle = static_cast<uint8_t>(p.angle + turn);
             // Far from home it hurries at twice the speed.
-            const float k = DistanceSquared(homeX, homeY, p.x, p.y) > 40000 ? 2.0f : 1.0f;
+            const float k = DistanceSquared(homeX, homeY, p.x, p.y) > 40000 ? 2 : 1;
             tx = CosTable[Dir(p.angle)] / 256 * ReturnSpeed * k;
             ty = SinTable[Dir(p.angle)] / 256 * ReturnSpeed * k;
         }
