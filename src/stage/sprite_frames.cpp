@@ -113,7 +113,7 @@ int32_t HeroineFrame(const ObjectRecord& h) {
             return MessageState.EventPause == 0 && steering ? (t / 6) % 6 : (t / 10) % 4;
         }
         if (RidingPartner > 0) return (t / 10) % 4;
-        return h.vy > 5.5f ? 1 : 0;
+        return h.vy > 5.5 ? 1 : 0;
     case 3:
     case 4: return ActionFrame(h);
     default: return 0;

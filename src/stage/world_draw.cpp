@@ -62,7 +62,7 @@ namespace {
 // One axis of the parallax: the graph's spare length times the camera's share of its
 // range. A range of 0 would divide by zero; that axis stays at 0.
 float ParallaxOffset(int32_t spare, float position, int32_t range) {
-    if (range == 0) return 0.0f;
+    if (range == 0) return 0;
     return static_cast<float>(spare) * (position / static_cast<float>(range));
 }
 
