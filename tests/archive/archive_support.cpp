@@ -1,15 +1,18 @@
 #include "archive_support.h"
 
 #include <stdlib.h>
+#include <dirent.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <thread>
 
 #include "archive/archive_table.h"
 #include "archive/file_layer.h"
@@ -136,4 +139,22 @@ bool PackStandInResources(const ScratchFolder& scratch, const std::string& gameF
     MakeFolders(gameFolder);
     return std::system((packer + " " + scratch.path + "/loose/Resource " + scratch.path + "/" + gameFolder +
                         "/Resource.vxa").c_str()) == 0;
+}
+
+int ThreadCount() {
+    int count = 0;
+    if (DIR* dir = opendir("/proc/self/task")) {
+        while (dirent* entry = readdir(dir)) count += entry->d_name[0] != '.';
+        closedir(dir);
+    }
+    return count;
+}
+
+int ThreadCountOnceSettled(int expected) {
+    int count = ThreadCount();
+    for (int i = 0; i < 2000 && count != expected; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        count = ThreadCount();
+    }
+    return count;
 }

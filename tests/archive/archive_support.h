@@ -35,6 +35,12 @@ std::vector<uint8_t> PackTree(const std::vector<TreeFile>& files, int version, P
 void ResetFileLayer(const char* keyString, const char* extension);
 std::string LogText();  // Log.txt of the working directory
 
+// Threads of this process. A joined thread can stay listed for a moment after the join
+// returns (the kernel reaps it just after it wakes the joiner), so a count expected to
+// drop is read until it does, for up to two seconds.
+int ThreadCount();
+int ThreadCountOnceSettled(int expected);
+
 // Builds the stand-in resources into <scratch>/loose and packs them into
 // <scratch>/<gameFolder>/Resource.vxa.
 bool StandInToolsBuilt();

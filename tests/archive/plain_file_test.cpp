@@ -2,7 +2,6 @@
 // memory streams: whole-block reads, end flags, seeks, sharing, and the worker's life.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 
 #include <random>
 #include <string>
@@ -13,15 +12,6 @@
 #include "archive_support.h"
 
 namespace {
-
-int ThreadCount() {
-    int count = 0;
-    if (DIR* dir = opendir("/proc/self/task")) {
-        while (dirent* entry = readdir(dir)) count += entry->d_name[0] != '.';
-        closedir(dir);
-    }
-    return count;
-}
 
 StreamHandle AsHandle(MemoryStream* stream) { return reinterpret_cast<uintptr_t>(stream); }
 
@@ -85,7 +75,7 @@ TEST(PlainFile, AWorkerHoldsItsFileAloneAndEndsWithTheClose) {
     EXPECT_EQ(OpenPlainFile("ARCHIVE.BIN", 0, 1, 1), nullptr);
     EXPECT_EQ(LogText(), "");  // refused at the first step: nothing logged
     ClosePlainFile(worker);
-    EXPECT_EQ(ThreadCount(), threadsBefore);
+    EXPECT_EQ(ThreadCountOnceSettled(threadsBefore), threadsBefore);
     PlainFile* again = OpenPlainFile("archive.bin", 0, 1, 0);
     EXPECT_NE(again, nullptr);
     ClosePlainFile(again);

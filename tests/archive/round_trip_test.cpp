@@ -3,7 +3,6 @@
 // seeks, the stand-in resources, and many asynchronous streams on worker threads.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -80,15 +79,6 @@ void CheckReadsMatch(StreamHandle handle, const std::vector<uint8_t>& expected, 
     EXPECT_EQ(all, expected);
     EXPECT_EQ(StreamEof(handle), -1);
     EXPECT_EQ(StreamRead(buffer.data(), 1, 1, handle), 0u);
-}
-
-int ThreadCount() {
-    int count = 0;
-    if (DIR* dir = opendir("/proc/self/task")) {
-        while (dirent* entry = readdir(dir)) count += entry->d_name[0] != '.';
-        closedir(dir);
-    }
-    return count;
 }
 
 TEST(ArchiveRoundTrip, EveryVersionAndEveryKindOfKey) {
@@ -200,7 +190,7 @@ TEST(ArchiveRoundTrip, ManyAsynchronousStreamsOnWorkerThreads) {
         EXPECT_EQ(StreamClose(open.handle), 0);
     }
     EndArchiveLayer();
-    EXPECT_EQ(ThreadCount(), threadsBefore);
+    EXPECT_EQ(ThreadCountOnceSettled(threadsBefore), threadsBefore);
 }
 
 TEST(ArchiveRoundTrip, EndingTheLayerClosesEverythingAndJoinsTheWorkers) {
@@ -211,7 +201,7 @@ TEST(ArchiveRoundTrip, EndingTheLayerClosesEverythingAndJoinsTheWorkers) {
     ASSERT_NE(handle, 0u);
     EXPECT_EQ(ThreadCount(), threadsBefore + 1);
     EndArchiveLayer();
-    EXPECT_EQ(ThreadCount(), threadsBefore);
+    EXPECT_EQ(ThreadCountOnceSettled(threadsBefore), threadsBefore);
     EXPECT_EQ(ArchiveTable.used, 0);
     EXPECT_EQ(HandleTable.used, 0);
     EXPECT_EQ(StreamTell(handle), -1);  // the handle's slot is empty now
