@@ -125,18 +125,31 @@ bool CheckReplayHeader(const uint8_t* bytes, std::size_t available, uint64_t fil
     return true;
 }
 
-bool ReadPlayableReplayHeader(const char* fileName, ReplayHeader* out) {
+// Opens a replay whose size and header pass playback's rules; the file is left just past
+// the header. nullptr for anything else.
+static std::FILE* OpenPlayableReplay(const char* fileName, ReplayHeader* header) {
     char path[64];
-    if (!MakeReplayPath(fileName, path, sizeof path)) return false;
+    if (!MakeReplayPath(fileName, path, sizeof path)) return nullptr;
     std::FILE* file = OpenGameFile(path, "rb");
-    if (file == nullptr) return false;
+    if (file == nullptr) return nullptr;
     long size = -1;
     if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
     uint8_t head[ReplayHeaderSize];
-    const bool whole = size >= 0 && std::fseek(file, 0, SEEK_SET) == 0 &&
-                       std::fread(head, 1, sizeof head, file) == sizeof head;
+    const bool ok = size >= 0 && std::fseek(file, 0, SEEK_SET) == 0 &&
+                    std::fread(head, 1, sizeof head, file) == sizeof head &&
+                    CheckReplayHeader(head, sizeof head, static_cast<uint64_t>(size), header);
+    if (!ok) {
+        std::fclose(file);
+        return nullptr;
+    }
+    return file;
+}
+
+bool ReadPlayableReplayHeader(const char* fileName, ReplayHeader* out) {
+    std::FILE* file = OpenPlayableReplay(fileName, out);
+    if (file == nullptr) return false;
     std::fclose(file);
-    return whole && CheckReplayHeader(head, sizeof head, static_cast<uint64_t>(size), out);
+    return true;
 }
 
 bool ReadReplayHeader(const char* fileName, ReplayHeader* out) {
@@ -152,29 +165,19 @@ bool ReadReplayHeader(const char* fileName, ReplayHeader* out) {
 }
 
 bool LoadReplayFile(const char* fileName) {
-    char path[64];
-    if (!MakeReplayPath(fileName, path, sizeof path)) return false;
-    std::FILE* file = OpenGameFile(path, "rb");
-    if (file == nullptr) return false;
-    // Size first, then every field into temporaries; the replay state changes only at the end.
-    long size = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
-    uint8_t head[ReplayHeaderSize];
+    // Size and header first, then every field into temporaries; the replay state changes only
+    // at the end.
     ReplayHeader header{};
-    bool ok = size >= static_cast<long>(ReplayFileSize(1)) && std::fseek(file, 0, SEEK_SET) == 0 &&
-              std::fread(head, 1, sizeof head, file) == sizeof head &&
-              CheckReplayHeader(head, sizeof head, static_cast<uint64_t>(size), &header);
-    uint32_t* words = nullptr;
+    std::FILE* file = OpenPlayableReplay(fileName, &header);
+    if (file == nullptr) return false;
     ProgressData progress;
     KeyMaskData masks;
-    if (ok) {
-        words = static_cast<uint32_t*>(std::malloc(sizeof(uint32_t) * static_cast<std::size_t>(header.frames)));
-        ok = words != nullptr &&
-             std::fread(words, sizeof(uint32_t), static_cast<std::size_t>(header.frames), file) ==
-                 static_cast<std::size_t>(header.frames) &&
-             std::fread(&progress, 1, sizeof progress, file) == sizeof progress &&
-             std::fread(&masks, 1, sizeof masks, file) == sizeof masks;
-    }
+    uint32_t* words = static_cast<uint32_t*>(std::malloc(sizeof(uint32_t) * static_cast<std::size_t>(header.frames)));
+    const bool ok = words != nullptr &&
+                    std::fread(words, sizeof(uint32_t), static_cast<std::size_t>(header.frames), file) ==
+                        static_cast<std::size_t>(header.frames) &&
+                    std::fread(&progress, 1, sizeof progress, file) == sizeof progress &&
+                    std::fread(&masks, 1, sizeof masks, file) == sizeof masks;
     std::fclose(file);
     if (!ok) {
         std::free(words);
