@@ -63,7 +63,21 @@ int SetBlendGraph(int blendGraph, int borderParam, int borderRange) {
 int DrawBlendGraph(int x, int y, int graph, int trans, int blendGraph, int borderParam, int borderRange) {
     const int noted = Draw.blendGraph, notedParam = Draw.borderParam, notedRange = Draw.borderRange;
     SetBlendGraph(blendGraph, borderParam, borderRange);
+    const bool recording = headless::KitCallsRecorded();
+    if (recording) {
+        headless::KitCall call;
+        call.op = headless::CallDrawBlendGraph;
+        call.handle = graph;
+        call.x = x;
+        call.y = y;
+        call.ruleGraph = blendGraph;
+        call.ruleParam = borderParam;
+        call.ruleRange = borderRange;
+        headless::AddKitCall(NoteDrawState(call));
+        headless::RecordKitCallsPaused(true);  // one entry for the whole call
+    }
     DrawGraph(x, y, graph, trans);
+    if (recording) headless::RecordKitCallsPaused(false);
     if (SetBlendGraph(noted, notedParam, notedRange) != 0) {
         // The noted rule graph was released meanwhile: put the noted state back as it was.
         Draw.blendGraph = noted;

@@ -519,11 +519,49 @@ unsigned int GetColor(int r, int g, int b) {
 static void RecordDraw(headless::KitCallOp op, int handle, int x, int y, int x2, int y2, double scale, double angle,
                        unsigned int colour = 0, int fill = 0) {
     if (!headless::KitCallsRecorded()) return;
-    headless::AddKitCall({op, handle, x, y, x2, y2, scale, angle, colour, fill, 0, Draw.blendMode, Draw.blendParam,
-                          Draw.brightR, Draw.brightG, Draw.brightB, Draw.drawMode});
+    headless::KitCall call;
+    call.op = op;
+    call.handle = handle;
+    call.x = x;
+    call.y = y;
+    call.x2 = x2;
+    call.y2 = y2;
+    call.scale = scale;
+    call.angle = angle;
+    call.colour = colour;
+    call.fill = fill;
+    headless::AddKitCall(NoteDrawState(call));
 }
 
+namespace platform {
+headless::KitCall NoteDrawState(headless::KitCall call) {
+    call.blendMode = Draw.blendMode;
+    call.blendParam = Draw.blendParam;
+    call.brightR = Draw.brightR;
+    call.brightG = Draw.brightG;
+    call.brightB = Draw.brightB;
+    call.drawMode = Draw.drawMode;
+    call.clipX1 = Draw.clipX1;
+    call.clipY1 = Draw.clipY1;
+    call.clipX2 = Draw.clipX2;
+    call.clipY2 = Draw.clipY2;
+    return call;
+}
+}  // namespace platform
+
 int DrawGraphF(float x, float y, int graph, int trans) {
+    if (headless::KitCallsRecorded()) {
+        // Truncated for the integer fields; a position beyond the int range is noted at its limit.
+        auto toInt = [](float v) { return v != v ? 0 : static_cast<int>(std::clamp(v, -2147483520.0f, 2147483520.0f)); };
+        headless::KitCall call;
+        call.op = headless::CallDrawGraphF;
+        call.handle = graph;
+        call.x = toInt(x);
+        call.y = toInt(y);
+        call.fx = x;
+        call.fy = y;
+        headless::AddKitCall(NoteDrawState(call));
+    }
     GraphDraw g;
     if (!PrepareGraphDraw(g, graph, trans, 0, 0, 1 << 30, 1 << 30, x, y, 0, 0, 1.0, 0.0, 0)) return -1;
     return DrawGraphCore(g);

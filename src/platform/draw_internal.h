@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/handles.h"
+#include "platform/headless.h"
 
 namespace platform {
 
@@ -57,5 +58,8 @@ inline uint32_t Div255(uint32_t x) {
     x += 128;
     return (x + (x >> 8)) >> 8;
 }
+
+// A call-record entry with the draw state it runs under (blend, brightness, mode, draw area).
+headless::KitCall NoteDrawState(headless::KitCall call);
 
 }  // namespace platform

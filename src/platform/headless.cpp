@@ -11,6 +11,7 @@ using platform::System;
 namespace headless {
 
 static bool CallRecordOn;
+static bool CallRecordPaused;
 static std::vector<KitCall> CallRecord;
 
 void RecordKitCalls(bool on) {
@@ -19,9 +20,10 @@ void RecordKitCalls(bool on) {
 }
 const std::vector<KitCall>& KitCalls() { return CallRecord; }
 void ClearKitCalls() { CallRecord.clear(); }
-bool KitCallsRecorded() { return CallRecordOn; }
+bool KitCallsRecorded() { return CallRecordOn && !CallRecordPaused; }
+void RecordKitCallsPaused(bool paused) { CallRecordPaused = paused; }
 void AddKitCall(const KitCall& call) {
-    if (CallRecordOn) CallRecord.push_back(call);
+    if (KitCallsRecorded()) CallRecord.push_back(call);
 }
 
 void SetJoypadBits(uint32_t bits) { System.joypadBits = bits; }
@@ -86,6 +88,7 @@ void Reset() {
     System.virtualNow = 0;
     System.front.assign(platform::kScreenWidth * platform::kScreenHeight, 0);
     RecordKitCalls(false);
+    CallRecordPaused = false;
 }
 
 }  // namespace headless

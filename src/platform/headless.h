@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/platform_wiring.h"
@@ -39,20 +40,28 @@ void MixAudio(int16_t* out, int frames);
 // call's own arguments and the draw state it ran under.
 enum KitCallOp {
     CallDrawGraph, CallDrawRotaGraph, CallDrawRotaGraph2, CallDrawRectGraph, CallDrawBox, CallDrawCircle,
-    CallPlaySoundMem, CallStopSoundMem, CallChangeVolumeSoundMem
+    CallPlaySoundMem, CallStopSoundMem, CallChangeVolumeSoundMem,
+    CallDrawGraphF,     // fx, fy hold the exact position; x, y its truncation
+    CallDrawBlendGraph, // ruleGraph, ruleParam, ruleRange: the rule image it drew through
+    CallDrawString      // DrawString and both DrawFormatString forms: text, font
 };
 struct KitCall {
-    KitCallOp op;
-    int handle;         // graph or sound handle; -1 for boxes and circles
-    int x, y;           // position: top-left, centre, box corner, circle centre
-    int x2, y2;         // box: far corner; circle: radius in x2; DrawRotaGraph2: the pivot
-    double scale, angle;
-    unsigned int colour;  // boxes and circles
-    int fill;
-    int value;            // PlaySoundMem: play type; ChangeVolumeSoundMem: volume
-    int blendMode, blendParam;
-    int brightR, brightG, brightB;
-    int drawMode;
+    KitCallOp op = CallDrawGraph;
+    int handle = -1;      // graph or sound handle; -1 for boxes, circles and text
+    int x = 0, y = 0;     // position: top-left, centre, box corner, circle centre
+    int x2 = 0, y2 = 0;   // box: far corner; circle: radius in x2; DrawRotaGraph2: the pivot
+    double scale = 1.0, angle = 0.0;
+    unsigned int colour = 0;  // boxes, circles and text
+    int fill = 0;
+    int value = 0;            // PlaySoundMem: play type; ChangeVolumeSoundMem: volume
+    int blendMode = 0, blendParam = 0;
+    int brightR = 0, brightG = 0, brightB = 0;
+    int drawMode = 0;
+    int clipX1 = 0, clipY1 = 0, clipX2 = 640, clipY2 = 480;  // the draw area
+    float fx = 0, fy = 0;     // DrawGraphF: the exact position (x, y hold its truncation)
+    int ruleGraph = -1, ruleParam = 0, ruleRange = 0;  // DrawBlendGraph: the rule image
+    std::string text;         // text calls: the GBK bytes drawn, after formatting
+    int font = -1;            // text calls: the font handle, -1 for the default font
 };
 // Switching on or off empties the record.
 void RecordKitCalls(bool on);
@@ -61,6 +70,8 @@ void ClearKitCalls();
 // The platform's own files add to the record while it is on.
 bool KitCallsRecorded();
 void AddKitCall(const KitCall& call);
+// A kit call made of other kit calls pauses the record around them.
+void RecordKitCallsPaused(bool paused);
 
 // Back to a fresh state (between tests): inputs released, hooks cleared, window open,
 // the call record off and empty.

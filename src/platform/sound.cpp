@@ -291,8 +291,12 @@ int LoadSoundMem2(const char* introPath, const char* loopPath) {
 
 // The test record of sound calls (headless.h).
 static void RecordSound(headless::KitCallOp op, int sound, int value) {
-    if (headless::KitCallsRecorded())
-        headless::AddKitCall({op, sound, 0, 0, 0, 0, 1.0, 0.0, 0, 0, value, 0, 0, 0, 0, 0, 0});
+    if (!headless::KitCallsRecorded()) return;
+    headless::KitCall call;
+    call.op = op;
+    call.handle = sound;
+    call.value = value;
+    headless::AddKitCall(call);
 }
 
 int PlaySoundMem(int sound, int playType, int topPositionFlag) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/DxLib.h"
+#include "platform/draw_internal.h"
 #include "platform/handles.h"
 #include "platform/platform_internal.h"
 #include "platform/text_cache.h"
@@ -331,11 +332,25 @@ void DrawLine(Font& font, int x, int y, const char* gbkText, unsigned int color,
 int ClampSize(int size) { return size <= 0 ? 16 : std::min(size, kMaxFontSize); }
 int ValidType(int type) { return (type >= DX_FONTTYPE_NORMAL && type <= DX_FONTTYPE_ANTIALIASING_EDGE) ? type : DX_FONTTYPE_NORMAL; }
 
-void FormatAndDraw(Font& font, int x, int y, unsigned int color, const char* format, va_list args) {
+// The call record's entry for a drawn line of text (headless.h).
+void RecordText(int x, int y, const char* text, unsigned int color, int font) {
+    if (!headless::KitCallsRecorded()) return;
+    headless::KitCall call;
+    call.op = headless::CallDrawString;
+    call.x = x;
+    call.y = y;
+    call.colour = color;
+    call.text = text;
+    call.font = font;
+    headless::AddKitCall(platform::NoteDrawState(call));
+}
+
+void FormatAndDraw(Font& font, int fontHandle, int x, int y, unsigned int color, const char* format, va_list args) {
     if (format == nullptr) return;
     char buffer[kFormatBufferSize];
     const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
     if (n < 0) return;
+    RecordText(x, y, buffer, color, fontHandle);
     DrawLine(font, x, y, buffer, color, 0);
 }
 
@@ -376,6 +391,7 @@ int ChangeFontType(int fontType) {
 }
 
 int DrawString(int x, int y, const char* gbkText, unsigned int color, unsigned int edgeColor) {
+    if (gbkText != nullptr) RecordText(x, y, gbkText, color, -1);
     DrawLine(DefaultFont, x, y, gbkText, color, edgeColor);
     return 0;
 }
@@ -383,7 +399,7 @@ int DrawString(int x, int y, const char* gbkText, unsigned int color, unsigned i
 int DrawFormatString(int x, int y, unsigned int color, const char* gbkFormat, ...) {
     va_list args;
     va_start(args, gbkFormat);
-    FormatAndDraw(DefaultFont, x, y, color, gbkFormat, args);
+    FormatAndDraw(DefaultFont, -1, x, y, color, gbkFormat, args);
     va_end(args);
     return 0;
 }
@@ -393,7 +409,7 @@ int DrawFormatStringToHandle(int x, int y, unsigned int color, int font, const c
     if (f == nullptr) return -1;
     va_list args;
     va_start(args, gbkFormat);
-    FormatAndDraw(*f, x, y, color, gbkFormat, args);
+    FormatAndDraw(*f, font, x, y, color, gbkFormat, args);
     va_end(args);
     return 0;
 }
