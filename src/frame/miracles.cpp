@@ -1,6 +1,7 @@
 // Miracle unlocking, texts and the banner across the top of the stage screen.
 #include "frame/miracles.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "frame/data_files.h"
@@ -80,7 +81,8 @@ void UnlockMiracle(int id) {
     for (;;) {
         if (ProgressBlock.MiracleFlags[id] == 0) {
             ProgressBlock.MiracleFlags[id] = 1;
-            ProgressBlock.MiraclePoints += 1;
+            // A foreign data file may already hold the maximum: stay there rather than wrap.
+            if (ProgressBlock.MiraclePoints < INT32_MAX) ProgressBlock.MiraclePoints += 1;
             MiracleBannerId = id;
             MiracleBannerTimer = 300;
         }

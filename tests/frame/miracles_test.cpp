@@ -30,6 +30,16 @@ TEST_F(Miracles, UnlockingTwiceAddsOnePoint) {
     EXPECT_EQ(MiracleBannerTimer, 120);
 }
 
+TEST_F(Miracles, PointsStopAtTheLargestCount) {
+    ProgressBlock.MiraclePoints = INT32_MAX;
+    UnlockMiracle(8);
+    EXPECT_EQ(ProgressBlock.MiraclePoints, INT32_MAX);
+    EXPECT_EQ(ProgressBlock.MiracleFlags[8], 1);
+    ProgressBlock.MiraclePoints = INT32_MAX - 1;
+    UnlockMiracle(9);
+    EXPECT_EQ(ProgressBlock.MiraclePoints, INT32_MAX);
+}
+
 TEST_F(Miracles, TheLastOfNineteenBringsTheTwentieth) {
     for (int i = 0; i <= 17; ++i) ProgressBlock.MiracleFlags[i] = 1;
     ProgressBlock.MiraclePoints = 3;
