@@ -11,6 +11,7 @@
 #include "platform/DxLib.h"
 #include "stage/effects.h"
 #include "stage/emotes.h"
+#include "stage/heroine_actions.h"
 #include "stage/message_window.h"
 #include "stage/run_record.h"
 #include "stage/stage_globals.h"
@@ -18,11 +19,6 @@
 #include "stage/stage_math.h"
 
 namespace {
-
-// Action kinds that matter to her movement.
-constexpr uint8_t ActionAttack = 1;
-constexpr uint8_t ActionCatch = 2;
-constexpr uint8_t ActionDash = 8;
 
 constexpr float WalkSpeed = 2.5f;
 constexpr float JumpSpeed = -6.0f;
@@ -148,7 +144,7 @@ void UpdateHeroine(ObjectRecord& h) {
         break;
     case HeroineActing:
     case HeroineActingInAir:
-        // The running action's own frame (HeroineActions) comes first here.
+        HeroineActions(h);
         HeroineWalk(h);
         break;
     case HeroineKnockedBack:
@@ -204,7 +200,7 @@ void HeroineWalk(ObjectRecord& h) {
 
         if (input) HeroineJumping(h, targetY);
     }
-    // Her buttons' actions are triggered here while the game takes input (action triggers).
+    if (input) HeroineActionTriggers(h);
 
     h.vx = DropBelow(WeightedMean(h.vx, target, h.flag != 0 ? 12 : 2, 1), 0.05);
     if (RidingPartner != 0) {

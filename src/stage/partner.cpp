@@ -125,7 +125,7 @@ void UpdatePartner(ObjectRecord& p) {
         }
         break;
     case PartnerActing:
-        // Its attack and the orders run here (PartnerAttack).
+        PartnerAttack(p);
         break;
     default:
         break;

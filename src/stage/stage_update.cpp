@@ -11,6 +11,7 @@
 #include "stage/heroine.h"
 #include "stage/message_window.h"
 #include "stage/partner.h"
+#include "stage/player_objects.h"
 #include "stage/radar.h"
 #include "stage/run_record.h"
 #include "stage/stage.h"
@@ -109,7 +110,7 @@ void UpdateStage() {
     } else if (HitStop == 0 && !frozen) {
         UpdateHeroine(Heroine);
         UpdatePartner(Partner);
-        // UpdatePlayerSideObjects: with the heroine's shots and the partner's field.
+        UpdatePlayerSideObjects();
         // UpdateSites: with the sites and laps.
         // UpdateHostiles: with the hostile objects.
         // UpdateItems: with the items.

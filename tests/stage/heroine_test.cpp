@@ -160,11 +160,12 @@ TEST_F(HeroineTest, SteeringFacingAndBothDirections) {
     EXPECT_EQ(Heroine.state, HeroineStanding);
     EXPECT_EQ(Heroine.timer, 40);
 
-    // During an attack she walks but keeps her facing.
+    // During an attack with ATTACK held she walks but keeps her facing.
     Heroine.state = HeroineActing;
     Heroine.kind = 1;
+    Heroine.timer = 0;
     Heroine.facing = 0;
-    for (int i = 0; i < 10; ++i) HeroineFrame(BtnLeft);
+    for (int i = 0; i < 10; ++i) HeroineFrame(BtnLeft | BtnAttack);
     EXPECT_EQ(Heroine.facing, 0);
     EXPECT_LT(Heroine.vx, -1.0f);
     EXPECT_EQ(Heroine.state, HeroineActing);
@@ -182,9 +183,10 @@ TEST_F(HeroineTest, CatchWalkIsSlowAndStopsAtALedgeUnlessHovering) {
     StandAt(300, FloorTop);
     Heroine.state = HeroineActing;
     Heroine.kind = 2;
-    for (int i = 0; i < 30; ++i) HeroineFrame(BtnRight);
+    // ATTACK held keeps the catch going.
+    for (int i = 0; i < 30; ++i) HeroineFrame(BtnRight | BtnAttack);
     EXPECT_NEAR(Heroine.vx, 1.25f, 0.001f);
-    for (int i = 0; i < 200; ++i) HeroineFrame(BtnRight);
+    for (int i = 0; i < 200; ++i) HeroineFrame(BtnRight | BtnAttack);
     EXPECT_EQ(Heroine.vx, 0.0f);
     EXPECT_EQ(Heroine.flag, 0);
     EXPECT_EQ(Heroine.state, HeroineActing);
@@ -421,15 +423,17 @@ TEST_F(HeroineTest, DefeatFallsThroughTheMapAndHandsOverAfter180Frames) {
 
 TEST_F(HeroineTest, DashEndsOnContactOnlyPastItsFrame42) {
     Column(12, 0, FloorRow, 1);  // a wall from x 384
-    for (int timer : {42, 43}) {
+    // The dash's own frame raises the timer first: 41 becomes frame 42, 42 frame 43.
+    for (int timer : {41, 42}) {
         FloatAt(370, 300);
         Heroine.state = HeroineActingInAir;
         Heroine.kind = 8;
         Heroine.timer = timer;
+        Heroine.angle = 0;
         Heroine.vx = 8;
         Partner.timer = 10;
         HeroineFrame();
-        if (timer == 42) {
+        if (timer == 41) {
             EXPECT_EQ(Heroine.state, HeroineActingInAir);
             EXPECT_EQ(Partner.timer, 10);
         } else {
