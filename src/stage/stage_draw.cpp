@@ -11,6 +11,7 @@
 #include "stage/camera.h"
 #include "stage/hud.h"
 #include "stage/message_window.h"
+#include "stage/player_draw.h"
 #include "stage/sheet_slots.h"
 #include "stage/sprite_frames.h"
 #include "stage/stage_globals.h"
@@ -166,12 +167,13 @@ void PaintStage(int32_t sh) {
     DrawHeroine(sh);
     DrawPartner(sh);
     if (bilinear) SetDrawMode(DX_DRAWMODE_BILINEAR);
-    // The player-side objects come here.
+    DrawPlayerSideObjects(sh);
     // The effects' main and overlay passes come here.
     if (bilinear) SetDrawMode(DX_DRAWMODE_NEAREST);
-    // The order selector and the order-given ring come here.
-    // The taking, fusion and anti-purification gauges come here.
-    // The take and fusion prompts come here.
+    DrawOrderSelector(sh);
+    DrawActionGauges(sh);
+    // The stage-H boss's anti-purification gauge comes here.
+    DrawActionPrompts(sh);
     // The gathering frame, the special-state cut-in and the failed-gathering white-out come here.
     // The white flash comes here.
     Opaque();
