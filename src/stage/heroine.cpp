@@ -317,7 +317,7 @@ void HeroineKnockback(ObjectRecord& h) {
         h.vx = 0;
         RecoveryTimer = 128;
         ShowEmote(&h, h.value < 100 ? 2 : 1, 0, 0);
-        // On stage A, with no message open, the knock-back tip is requested here (TriggerMessage 1, 2).
+        if (StageNumber == 0 && MessageState.MessageOpen == 0) TriggerMessage(1, 2);
     }
 }
 
