@@ -1,0 +1,7 @@
+target_link_libraries(${test_target} PRIVATE stage_session)
+add_dependencies(${test_target} stand_ins stand_in_map_files)
+if(ZANTHIRA_SANITIZE)
+  target_compile_definitions(${test_target} PRIVATE INVARIANT_FRAMES=1200)
+else()
+  target_compile_definitions(${test_target} PRIVATE INVARIANT_FRAMES=4000)
+endif()
