@@ -15,6 +15,13 @@
 // miracle banner, global frame, sound cooldowns).
 uint64_t StageStateHash();
 
+// A copy of everything StageStateHash covers, put back whole: the benchmark and tools restore
+// a busy frame again and again.
+struct StageStateCopy;
+StageStateCopy* SaveStageState();
+void RestoreStageState(const StageStateCopy* copy);
+void FreeStageState(StageStateCopy* copy);
+
 // The scene handler of the stage (4), the stage under the results (5) and under the map
 // editor (50): starts the stage on its first frame, updates it in the play order, draws it.
 void UpdateStage();

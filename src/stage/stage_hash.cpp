@@ -190,3 +190,128 @@ uint64_t StageStateHash() {
 
     return s.h;
 }
+
+// The copy holds the same list as the hash above, field for field; a test checks that a
+// restored run hashes as it did.
+struct StageStateCopy {
+    ObjectRecord actors[2];
+    ObjectRecord hostiles[HostilePoolSize];
+    ObjectRecord playerSide[PlayerSidePoolSize];
+    ObjectRecord effects[EffectPoolSize];
+    ObjectRecord ambient[AmbientPoolSize];
+    ObjectRecord items[ItemPoolSize];
+    ObjectRecord emotes[EmoteSlotCount];
+    SiteRecord sites[SiteTableSize];
+    RadarBlip blips[RadarBlipCount];
+    StageMapImage map;
+    uint8_t chipDamage[sizeof ChipDamage];
+    int32_t stageNumber;
+    uint8_t lap;
+    int32_t lapFrame, clearCountdown, bossPhase, bossIndex;
+    uint8_t gradeAllowed, heroineWasHit;
+    int32_t hoverState, ridingPartner, jumpHoldFrames, recoveryTimer, specialTimer, heroineShotCount;
+    uint8_t roamingActive, roamingGroup;
+    int32_t spawnsSinceCarrier;
+    float cameraX, cameraY, cameraTargetX, cameraTargetY;
+    uint16_t cameraMode;
+    int32_t shakeCounter, flashRemaining, flashLength;
+    uint8_t editorPlayTest, editorMouseOutside;
+    ScoreRecord run;
+    int32_t runFrames;
+    MessageStateRecord message;
+    uint8_t tipShown[sizeof TipShown];
+    uint32_t messageFrames;
+    int32_t messageOpening, messageClosing;
+    int32_t sceneFrame, hitStop;
+    uint32_t inputState;
+    int32_t hold[9];
+    RandomState random;
+};
+
+namespace {
+
+template <class A, class B>
+void CopyInto(A& to, const B& from) {
+    static_assert(sizeof to == sizeof from);
+    std::memcpy(&to, &from, sizeof to);
+}
+
+int32_t* const HoldRows[9] = {HoldUp, HoldDown, HoldLeft, HoldRight, HoldAttack, HoldJump, HoldOrder, HoldText,
+                              HoldFifth};
+
+// Both directions through one list: save copies the game into the copy, restore the reverse.
+template <bool Save, class C>
+void Transfer(C& c) {
+    auto move = [](auto& game, auto& copy) {
+        if constexpr (Save)
+            CopyInto(copy, game);
+        else
+            CopyInto(game, copy);
+    };
+    move(Actors, c.actors);
+    move(HostilePool, c.hostiles);
+    move(PlayerSidePool, c.playerSide);
+    move(EffectPool, c.effects);
+    move(AmbientPool, c.ambient);
+    move(ItemPool, c.items);
+    move(EmoteSlots, c.emotes);
+    move(SiteTable, c.sites);
+    move(RadarBlips, c.blips);
+    move(StageMap, c.map);
+    move(ChipDamage, c.chipDamage);
+    move(StageNumber, c.stageNumber);
+    move(Lap, c.lap);
+    move(LapFrame, c.lapFrame);
+    move(ClearCountdown, c.clearCountdown);
+    move(BossPhase, c.bossPhase);
+    move(BossIndex, c.bossIndex);
+    move(GradeAllowed, c.gradeAllowed);
+    move(HeroineWasHit, c.heroineWasHit);
+    move(HoverState, c.hoverState);
+    move(RidingPartner, c.ridingPartner);
+    move(JumpHoldFrames, c.jumpHoldFrames);
+    move(RecoveryTimer, c.recoveryTimer);
+    move(SpecialTimer, c.specialTimer);
+    move(HeroineShotCount, c.heroineShotCount);
+    move(RoamingActive, c.roamingActive);
+    move(RoamingGroup, c.roamingGroup);
+    move(SpawnsSinceCarrier, c.spawnsSinceCarrier);
+    move(CameraX, c.cameraX);
+    move(CameraY, c.cameraY);
+    move(CameraTargetX, c.cameraTargetX);
+    move(CameraTargetY, c.cameraTargetY);
+    move(CameraMode, c.cameraMode);
+    move(ShakeCounter, c.shakeCounter);
+    move(FlashRemaining, c.flashRemaining);
+    move(FlashLength, c.flashLength);
+    move(EditorPlayTest, c.editorPlayTest);
+    move(EditorMouseOutside, c.editorMouseOutside);
+    move(CurrentRunRecord, c.run);
+    move(RunFrames, c.runFrames);
+    move(MessageState, c.message);
+    move(TipShown, c.tipShown);
+    move(MessageFrames, c.messageFrames);
+    move(MessageWindowOpening, c.messageOpening);
+    move(MessageWindowClosing, c.messageClosing);
+    move(SceneFrame, c.sceneFrame);
+    move(HitStop, c.hitStop);
+    move(InputState, c.inputState);
+    for (int i = 0; i < 9; ++i) move(HoldRows[i][0], c.hold[i]);
+    move(Random, c.random);
+}
+
+}  // namespace
+
+StageStateCopy* SaveStageState() {
+    auto* copy = new StageStateCopy;
+    Transfer<true>(*copy);
+    return copy;
+}
+
+void RestoreStageState(const StageStateCopy* copy) {
+    if (copy == nullptr) return;
+    StageStateCopy c = *copy;
+    Transfer<false>(c);
+}
+
+void FreeStageState(StageStateCopy* copy) { delete copy; }

@@ -1,6 +1,6 @@
 // What must hold on every frame of play, whatever the buttons do: seeded random input on
 // every stand-in map, checked after each pass. Counts kept beside the pools agree with the
-// pools, and the clamped values stay in their ranges.
+// pools, and the clamped values stay in their ranges. A saved copy of the state plays on alike.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +11,7 @@
 #include "frame/temp_dir.h"
 #include "stage/message_window.h"
 #include "stage/player_objects.h"
+#include "stage/stage.h"
 #include "stage/stage_globals.h"
 #include "stage/stage_pools.h"
 #include "stage_session.h"
@@ -79,6 +80,28 @@ TEST_P(PlayInvariants, HoldOnEveryFrame) {
         const std::string broken = Broken(clampsRan);
         ASSERT_EQ(broken, "") << "frame " << f;
     }
+    CloseStageSession();
+}
+
+TEST_F(PlayInvariants, ARestoredCopyHashesAndPlaysOnAsTheRunItWasTakenFrom) {
+    ASSERT_TRUE(OpenStageSession(false));
+    ASSERT_TRUE(StartRecordedStage(3, 99));
+    InputGenerator g = MakeInputGenerator(5);
+    for (int f = 0; f < 600; ++f) StagePass(NextInputWord(g));
+    StageStateCopy* copy = SaveStageState();
+    const uint64_t taken = StageStateHash();
+    const InputGenerator from = g;
+    uint64_t after[2] = {};
+    for (uint64_t& h : after) {
+        RestoreStageState(copy);
+        EXPECT_EQ(StageStateHash(), taken);
+        g = from;
+        for (int f = 0; f < 300; ++f) StagePass(NextInputWord(g));
+        h = StageStateHash();
+    }
+    EXPECT_NE(after[0], taken);
+    EXPECT_EQ(after[0], after[1]);
+    FreeStageState(copy);
     CloseStageSession();
 }
 
