@@ -259,6 +259,29 @@ TEST_F(PlayerSideTest, AFullPoolMakesNothingAndTheOrdersRunOn) {
     Heroine.timer = 2;
     HeroineActions(Heroine);
     EXPECT_EQ(HeroineShotCount, 0);
+
+    // A ram that ends with every other slot taken leaves its own slot free, so the blast
+    // takes it; with that slot refilled first, no blast is made.
+    Heroine.state = HeroineStanding;
+    ObjectRecord& ram = PlayerSidePool[200];
+    ram = ObjectRecord{};
+    ram.state = 1;
+    ram.kind = KindPartnerRam;
+    ram.index = 1;
+    UpdatePlayerSideObjects();
+    EXPECT_EQ(ram.kind, KindPartnerBlast);
+    int blasts = 0;
+    for (const ObjectRecord& r : PlayerSidePool) blasts += r.kind == KindPartnerBlast;
+    EXPECT_EQ(blasts, 1);
+}
+
+TEST_F(PlayerSideTest, AFullEffectPoolLeavesStrikesWhole) {
+    for (ObjectRecord& e : EffectPool) e.state = 1, e.kind = 0, e.timer = 1 << 20;
+    Enemy(0, 400, 300, 1);
+    Shot(0, KindHeroineShot, 400, 300).param = 1;
+    UpdatePlayerSideObjects();
+    EXPECT_EQ(HostilePool[0].state, 7);
+    EXPECT_EQ(CurrentRunRecord.score, 10);
 }
 
 }  // namespace
