@@ -10,9 +10,11 @@
 #include "stage/effects.h"
 #include "stage/emotes.h"
 #include "stage/heroine.h"
+#include "stage/items.h"
 #include "stage/partner.h"
 #include "stage/radar.h"
 #include "stage/run_record.h"
+#include "stage/sites.h"
 #include "stage/stage.h"
 #include "stage/stage_draw.h"
 #include "stage/stage_globals.h"
@@ -110,9 +112,9 @@ void UpdateStage() {
         UpdateHeroine(Heroine);
         UpdatePartner(Partner);
         // UpdatePlayerSideObjects: with the heroine's shots and the partner's field.
-        // UpdateSites: with the sites and laps.
+        UpdateSites();
         // UpdateHostiles: with the hostile objects.
-        // UpdateItems: with the items.
+        UpdateItems();
         UpdateEffects();
         UpdateEmotes();
         UpdateRunStats();
