@@ -7,9 +7,9 @@
 #include "frame/resource_table.h"
 #include "frame/resources.h"
 #include "frame/trig_random.h"
-#include "messages/message_window.h"
 #include "platform/DxLib.h"
 #include "stage/emotes.h"
+#include "stage/message_window.h"
 #include "stage/stage_map.h"
 #include "stage/stage_math.h"
 

@@ -4,8 +4,8 @@
 #include "actor_fixture.h"
 #include "frame/data_files.h"
 #include "frame/resources.h"
-#include "messages/message_window.h"
 #include "stage/items.h"
+#include "stage/message_window.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include "frame/data_files.h"
 #include "frame/miracles.h"
 #include "frame/resources.h"
-#include "messages/message_window.h"
 #include "platform/headless.h"
 #include "stage/effects.h"
 #include "stage/items.h"
+#include "stage/message_window.h"
 #include "stage/run_record.h"
 #include "stage/sites.h"
 
