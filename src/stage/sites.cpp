@@ -53,7 +53,7 @@ uint8_t CountSiteEnemies(const SiteRecord& site) {
     return n;
 }
 
-void SpawnFromSiteCadence(SiteRecord& site, int32_t liveSites) {
+void IssueByCadence(SiteRecord& site, int32_t liveSites) {
     if (SiteCadenceSpawns(liveSites, site.level, site.spawnTimer, site.liveEnemies)) SpawnFromSite(0, &site);
 }
 
@@ -100,7 +100,7 @@ void UpdateSite(SiteRecord& site, int32_t liveSites) {
             site.state = SiteAlert;
             site.timer = 0;
         } else {
-            SpawnFromSiteCadence(site, liveSites);
+            IssueByCadence(site, liveSites);
             site.spawnTimer = WrapAdd(site.spawnTimer, 1);
         }
         break;
