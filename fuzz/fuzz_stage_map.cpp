@@ -1,8 +1,8 @@
 // A stage played on a map file from outside: the input is the file, its length mod 8 the
-// stage. 300 frames of scripted input (painted every 8th frame and the last); then the stage
-// again, moved to a lap the input picks once the opening is over, for 600 frames, so every
-// lap's points, kinds and territories are read; then four painted frames of the map editor's
-// stage. Headless, on the game's own libraries.
+// stage, its input seed the lap that play starts in (so every lap's site points, kinds and
+// territories are read). The opening and 600 frames of scripted input (painted every 8th
+// frame and the last), then four painted frames of the map editor's stage. Headless, on
+// the game's own libraries.
 #include <unistd.h>
 
 #include <cstdint>
@@ -54,23 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SceneId = SceneStage;
     SceneFrame = 1;
     InputGenerator g = MakeInputGenerator(inputSeed);
-    for (int f = 0; f < 300 && StageRunning(); ++f) {
-        StagePaintingOff = (f % 8 == 7 || f == 299) ? 0 : 1;
-        StagePass(NextInputWord(g));
-    }
-
-    // Again from the start, then straight to the picked lap.
-    SceneId = SceneStage;
-    SceneFrame = 1;
-    StageSessionFlag = 1;
-    for (int f = 0; f < 180 && StageRunning(); ++f) {
-        StagePaintingOff = 1;
-        StagePass(NextInputWord(g));
-    }
-    Lap = static_cast<uint8_t>(inputSeed % 8);
-    LapFrame = 0;
-    for (int f = 0; f < 600 && StageRunning(); ++f) {
-        StagePaintingOff = (f % 8 == 7) ? 0 : 1;
+    const auto lap = static_cast<uint8_t>(inputSeed % 8);
+    constexpr int Frames = 180 + 600;
+    for (int f = 0; f < Frames && StageRunning(); ++f) {
+        if (SceneFrame == 180) Lap = lap;  // the first frame of play
+        StagePaintingOff = (f % 8 == 7 || f == Frames - 1) ? 0 : 1;
         StagePass(NextInputWord(g));
     }
 

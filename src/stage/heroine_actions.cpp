@@ -18,6 +18,7 @@
 #include "stage/partner.h"
 #include "stage/pending_player.h"
 #include "stage/player_objects.h"
+#include "stage/sites.h"
 #include "stage/stage_globals.h"
 #include "stage/stage_math.h"
 
@@ -40,11 +41,10 @@ void PlayDirect(int id) { PlaySoundMem(SoundEffectHandles[id], DX_PLAYTYPE_BACK,
 float Offset(float v, double c) { return Single(static_cast<double>(v) + c); }
 
 // The site she is taking, through her group; none when it names no slot.
-SiteRecord* TakenSite(const ObjectRecord& h) { return h.group < SiteTableSize ? &SiteTable[h.group] : nullptr; }
+SiteRecord* TakenSite(const ObjectRecord& h) { return SiteAt(h.group); }
 
 void ReleaseSite(const ObjectRecord& h) {
-    SiteRecord* site = TakenSite(h);
-    if (site != nullptr && site->state == 3) site->state = 1;
+    if (SiteRecord* site = TakenSite(h)) AbandonSiteTaking(*site);
 }
 
 void AddRunScore(int64_t gain) {
@@ -160,10 +160,7 @@ void Taking(ObjectRecord& h, int32_t t) {
     }
     if (t == 4) {
         if (FindSiteNear(&h, 43, 0)) {
-            if (SiteRecord* site = TakenSite(h)) {
-                site->state = 3;
-                site->timer = 0;
-            }
+            if (SiteRecord* site = TakenSite(h)) BeginSiteTaking(*site);
         } else {
             h.state = HeroineStanding;
             h.timer = 0;
@@ -174,9 +171,7 @@ void Taking(ObjectRecord& h, int32_t t) {
     if (t > 4) {
         SiteRecord* site = TakenSite(h);
         if (site != nullptr) {
-            // A resistance already worn to 0 stays there: the take completes, it never wraps.
-            if (site->resistance > 0) --site->resistance;
-            if (site->resistance == 0) {
+            if (WearSiteResistance(*site)) {
                 h.timer = 0;
                 h.kind = ActionSiteTaken;
                 h.counter = 2;
@@ -197,20 +192,12 @@ void Taking(ObjectRecord& h, int32_t t) {
     }
 }
 
-void SiteTaken(ObjectRecord& h, int32_t t) {
+void TakenScene(ObjectRecord& h, int32_t t) {
     h.counter = 2;
     CameraMode = 3;
     SiteRecord* site = TakenSite(h);
     if (t == 16 && site != nullptr) {
-        site->state = 4;
-        site->timer = 0;
-        GradeAllowed = 1;
-        const int64_t f = h.value;
-        const int32_t live = site->liveEnemies;
-        const float rate = MulConst(static_cast<float>(f * f), 0.000001);
-        const int32_t gain = TruncToI32(rate * static_cast<float>((live + 1) * 100));
-        AddRunScore(gain == 0 ? 1 : gain);
-        RaiseFaith(h, 150 - TruncToI32(MulConst(static_cast<float>(live), -2.5)));
+        const int32_t gain = CompleteSiteTaking(*site, h);
         SpawnScreenTint(32);
         SpawnSiteGlow(*site);
         SpawnNumberPopup(Offset(site->x, 5), Offset(site->y, -22), gain, 0);
@@ -445,7 +432,7 @@ void HeroineActions(ObjectRecord& h) {
     case ActionCatch: Catch(h, t); break;
     case ActionThrow: Throw(h, t); break;
     case ActionTaking: Taking(h, t); break;
-    case ActionSiteTaken: SiteTaken(h, t); break;
+    case ActionSiteTaken: TakenScene(h, t); break;
     case ActionChoosingOrder: ChoosingOrder(h, t); break;
     case ActionOrderGiven: OrderGiven(h, t); break;
     case ActionDash: Dash(h, t); break;

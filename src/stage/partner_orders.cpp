@@ -17,6 +17,7 @@
 #include "stage/message_window.h"
 #include "stage/partner.h"
 #include "stage/pending_player.h"
+#include "stage/sites.h"
 #include "stage/player_objects.h"
 #include "stage/stage_globals.h"
 #include "stage/stage_math.h"

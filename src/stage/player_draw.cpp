@@ -11,6 +11,7 @@
 #include "stage/heroine_actions.h"
 #include "stage/partner.h"
 #include "stage/pending_player.h"
+#include "stage/sites.h"
 #include "stage/player_objects.h"
 #include "stage/sheet_slots.h"
 #include "stage/stage_globals.h"

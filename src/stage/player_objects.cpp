@@ -12,7 +12,9 @@
 #include "platform/DxLib.h"
 #include "stage/effects.h"
 #include "stage/partner.h"
+#include "stage/items.h"
 #include "stage/pending_player.h"
+#include "stage/sites.h"
 #include "stage/stage_globals.h"
 #include "stage/stage_map.h"
 #include "stage/stage_math.h"
@@ -406,13 +408,6 @@ void StrikeHostiles(ObjectRecord& obj, uint8_t kind) {
     }
 }
 
-void ReleaseFromSite(SiteRecord& site, uint8_t angle) {
-    for (int i = 0; i < 48; ++i) SpawnFromSite(10, &site);
-    const float slot = static_cast<float>(site.index);
-    SpawnEffect(site.x, Single(static_cast<double>(site.y) - 10), 24, 24, angle, slot);
-    SpawnEffect(site.x, Single(static_cast<double>(site.y) - 10), 25, 64, angle, slot);
-}
-
 void StrikeSites(ObjectRecord& obj, uint8_t kind) {
     struct SiteStrike {
         int32_t radius, level, countdown, shake;
@@ -422,9 +417,6 @@ void StrikeSites(ObjectRecord& obj, uint8_t kind) {
     for (SiteRecord& site : SiteTable) {
         if (site.state < 1 || site.state > 3 || site.countdown != 0 || site.level >= 2000) continue;
         if (!InRadius(site.x, site.y, obj.x, obj.y, s.radius)) continue;
-        const int32_t before = site.level;
-        site.level = static_cast<int16_t>(site.level + s.level);
-        site.countdown = static_cast<uint8_t>(s.countdown);
         RaiseShake(static_cast<int8_t>(s.shake));
         if (kind == KindPartnerBolt || kind == KindPartnerRam) obj.freeze = 4;
         if (kind == KindPartnerField) obj.freeze = 1;
@@ -433,15 +425,7 @@ void StrikeSites(ObjectRecord& obj, uint8_t kind) {
             obj.param = 1;
             RaiseShake(36);
         }
-        SpawnSiteHitBurst(site);
-        PlaySoundEffect(SeHit, DX_PLAYTYPE_BACK);
-        if (site.level >= 2000) {
-            site.level = 2000;
-            ReleaseFromSite(site, 1);
-        } else if (site.level >= 1000 && before < 1000) {
-            site.level = 1000;
-            ReleaseFromSite(site, 0);
-        }
+        StrikeSite(site, s.level, static_cast<uint8_t>(s.countdown));
     }
 }
 

@@ -10,9 +10,11 @@
 #include "platform/DxLib.h"
 #include "stage/camera.h"
 #include "stage/hud.h"
+#include "stage/items.h"
 #include "stage/message_window.h"
 #include "stage/player_draw.h"
 #include "stage/sheet_slots.h"
+#include "stage/sites.h"
 #include "stage/sprite_frames.h"
 #include "stage/stage_globals.h"
 #include "stage/stage_map.h"
@@ -158,11 +160,11 @@ void PaintStage(int32_t sh) {
     DrawAmbientParticles();
     DrawStageMap(0, -sh);
     Opaque();
-    // The sites come here.
+    DrawSites(sh);
     // The partner's order aura comes here.
     // The special-state darkening comes here.
     DrawEmotes(sh);
-    // The items come here.
+    DrawItems(sh);
     // The hostile objects and bosses come here.
     DrawHeroine(sh);
     DrawPartner(sh);

@@ -9,11 +9,13 @@
 #include "stage/effects.h"
 #include "stage/emotes.h"
 #include "stage/heroine.h"
+#include "stage/items.h"
 #include "stage/message_window.h"
 #include "stage/partner.h"
 #include "stage/player_objects.h"
 #include "stage/radar.h"
 #include "stage/run_record.h"
+#include "stage/sites.h"
 #include "stage/stage.h"
 #include "stage/stage_draw.h"
 #include "stage/stage_globals.h"
@@ -111,9 +113,9 @@ void UpdateStage() {
         UpdateHeroine(Heroine);
         UpdatePartner(Partner);
         UpdatePlayerSideObjects();
-        // UpdateSites: with the sites and laps.
+        UpdateSites();
         // UpdateHostiles: with the hostile objects.
-        // UpdateItems: with the items.
+        UpdateItems();
         UpdateEffects();
         UpdateEmotes();
         UpdateRunStats();

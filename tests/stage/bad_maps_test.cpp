@@ -1,7 +1,7 @@
 // Map files from outside are clamped at use, never refused: each fuzz seed (the stand-in
 // maps and the hostile files), and a missing file and a folder in its place, runs 2,000
-// frames of scripted input with painting, without a sanitizer report and with every
-// position finite.
+// frames of scripted input with painting, without a sanitizer report, with every position
+// finite and the sites within their limits.
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -48,6 +48,15 @@ TEST_P(BadMaps, TheStageRunsTwoThousandFrames) {
         ASSERT_TRUE(std::isfinite(Heroine.x) && std::isfinite(Heroine.y)) << f;
         ASSERT_TRUE(std::isfinite(Partner.x) && std::isfinite(Partner.y)) << f;
         ASSERT_TRUE(std::isfinite(CameraX) && std::isfinite(CameraY)) << f;
+        ASSERT_LE(Lap, 7) << f;
+        int made = 0;
+        for (const SiteRecord& site : SiteTable) {
+            made += site.state != 0;
+            ASSERT_LE(site.level, 2000) << f;
+            ASSERT_LE(site.resistance, 100) << f;
+            ASSERT_TRUE(std::isfinite(site.x) && std::isfinite(site.y)) << f;
+        }
+        ASSERT_LE(made, 64) << f;
     }
     EXPECT_TRUE(StageRunning());
     CloseStageSession();
