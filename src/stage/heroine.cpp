@@ -12,6 +12,7 @@
 #include "platform/DxLib.h"
 #include "stage/effects.h"
 #include "stage/emotes.h"
+#include "stage/hostiles.h"
 #include "stage/run_record.h"
 #include "stage/stage_globals.h"
 #include "stage/stage_map.h"
@@ -164,7 +165,7 @@ void UpdateHeroine(ObjectRecord& h) {
     if (h.flag == 0) HeroineConveyor(h);
     if (h.state != HeroineDefeated) HeroineLand(h);
     HeroineTimeLimit(h);
-    // The boss battle starts here when she reaches the arena (StartBossBattle).
+    StartBossBattle();
     if (h.counter > 0) --h.counter;
     if (RecoveryTimer > 0) --RecoveryTimer;
     // The map editor's play-test never hurts her.

@@ -10,6 +10,7 @@
 #include "stage/effects.h"
 #include "stage/emotes.h"
 #include "stage/heroine.h"
+#include "stage/hostiles.h"
 #include "stage/partner.h"
 #include "stage/radar.h"
 #include "stage/run_record.h"
@@ -111,7 +112,7 @@ void UpdateStage() {
         UpdatePartner(Partner);
         // UpdatePlayerSideObjects: with the heroine's shots and the partner's field.
         // UpdateSites: with the sites and laps.
-        // UpdateHostiles: with the hostile objects.
+        UpdateHostiles();
         // UpdateItems: with the items.
         UpdateEffects();
         UpdateEmotes();
@@ -124,7 +125,7 @@ void UpdateStage() {
             SpecialTimer -= 1;
             if (SpecialTimer == 0) EndSpecialTime();
         }
-        // StunAllHostiles while she lies defeated (state 6, timer 60 on): with the hostile objects.
+        if (Heroine.state == HeroineDefeated && Heroine.timer >= 60) StunAllHostiles();
         if (BossPhase > 1) BossPhase += 1;
         if (ClearCountdown > 0) {
             ClearCountdown += 1;
