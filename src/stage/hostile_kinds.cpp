@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "frame/trig_random.h"
-#include "messages/message_window.h"
 #include "stage/attack_objects.h"
 #include "stage/hostiles.h"
+#include "stage/message_window.h"
 #include "stage/stage_map.h"
 #include "stage/stage_math.h"
 
