@@ -6,12 +6,12 @@
 #include "frame/frame_state.h"
 #include "frame/input_replay.h"
 #include "messages/message_tables.h"
-#include "messages/message_window.h"
 #include "platform/DxLib.h"
 #include "platform/gbk.h"
 #include "screens/records.h"
 #include "screens/screen_common.h"
 #include "stage/hud.h"
+#include "stage/message_window.h"
 
 namespace {
 

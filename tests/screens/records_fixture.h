@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "messages/message_tables.h"
-#include "messages/message_window.h"
 #include "platform/gbk.h"
 #include "platform/platform_wiring.h"
 #include "screen_fixture.h"
 #include "screens/records.h"
 #include "screens/sheet_slots.h"
+#include "stage/message_window.h"
 
 inline std::vector<std::string>* OpenedPaths = nullptr;
 inline StreamFunctionTable PlainStreams;
