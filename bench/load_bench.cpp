@@ -191,6 +191,7 @@ void BM_GalleryPurchaseFrame(benchmark::State& state) {
     if (!EnsureReady(state)) return;
     static const bool installed = [] {
         InstallGame();
+        SetDataDefaults();  // the default button masks: Z confirms
         return true;
     }();
     (void)installed;
