@@ -147,7 +147,7 @@ TEST_F(Gallery, NoticeCancelReturnsToTheGrid) {
 // The flash: white rises over the page, is full at 16 and 15 (the image loads at 15),
 // then falls away from the view; input waits for all of it.
 TEST_F(Gallery, ViewFlashesInAndOut) {
-    ProgressBlock.IllustrationUnlocked[4] = 1;
+    ProgressBlock.IllustrationUnlocked[4] = 7;  // a foreign data.sav: any non-zero byte is bought
     OpenPage(RecordsGallery, 4);
     RecordedPass(PadAttack);
     EXPECT_EQ(IllustrationFadeTimer, 30);
