@@ -12,6 +12,7 @@
 #include "stage/effects.h"
 #include "stage/emotes.h"
 #include "stage/heroine_actions.h"
+#include "stage/hostiles.h"
 #include "stage/message_window.h"
 #include "stage/run_record.h"
 #include "stage/stage_globals.h"
@@ -160,7 +161,7 @@ void UpdateHeroine(ObjectRecord& h) {
     if (h.flag == 0) HeroineConveyor(h);
     if (h.state != HeroineDefeated) HeroineLand(h);
     HeroineTimeLimit(h);
-    // The boss battle starts here when she reaches the arena (StartBossBattle).
+    StartBossBattle();
     if (h.counter > 0) --h.counter;
     if (RecoveryTimer > 0) --RecoveryTimer;
     // The map editor's play-test never hurts her.

@@ -14,11 +14,11 @@
 #include "stage/effects.h"
 #include "stage/emotes.h"
 #include "stage/heroine.h"
+#include "stage/hostiles.h"
 #include "stage/message_window.h"
 #include "stage/partner.h"
-#include "stage/pending_player.h"
-#include "stage/sites.h"
 #include "stage/player_objects.h"
+#include "stage/sites.h"
 #include "stage/stage_globals.h"
 #include "stage/stage_math.h"
 

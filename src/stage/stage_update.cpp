@@ -10,6 +10,7 @@
 #include "stage/emotes.h"
 #include "stage/heroine.h"
 #include "stage/items.h"
+#include "stage/hostiles.h"
 #include "stage/message_window.h"
 #include "stage/partner.h"
 #include "stage/player_objects.h"
@@ -114,7 +115,7 @@ void UpdateStage() {
         UpdatePartner(Partner);
         UpdatePlayerSideObjects();
         UpdateSites();
-        // UpdateHostiles: with the hostile objects.
+        UpdateHostiles();
         UpdateItems();
         UpdateEffects();
         UpdateEmotes();
@@ -127,7 +128,7 @@ void UpdateStage() {
             SpecialTimer -= 1;
             if (SpecialTimer == 0) EndSpecialTime();
         }
-        // StunAllHostiles while she lies defeated (state 6, timer 60 on): with the hostile objects.
+        if (Heroine.state == HeroineDefeated && Heroine.timer >= 60) StunAllHostiles();
         if (BossPhase > 1) BossPhase += 1;
         if (ClearCountdown > 0) {
             ClearCountdown += 1;

@@ -1,7 +1,7 @@
 // Map files from outside are clamped at use, never refused: each fuzz seed (the stand-in
-// maps and the hostile files), and a missing file and a folder in its place, runs 2,000
+// maps and the hostile files), and a missing file and a folder in its place, runs 3,000
 // frames of scripted input with painting, without a sanitizer report, with every position
-// finite and the sites within their limits.
+// finite, the sites within their limits and the hostiles' invariants kept.
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -11,11 +11,30 @@
 #include "frame/temp_dir.h"
 #include "stage/stage_globals.h"
 #include "stage/stage_pools.h"
+#include "stage/hostiles.h"
 #include "stage_session.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// The boss named while it is out; RoamingActive exactly while a roaming enemy lives.
+::testing::AssertionResult HostileInvariants() {
+    if (BossPhase >= 1) {
+        if (BossIndex < 0 || BossIndex >= HostilePoolSize)
+            return ::testing::AssertionFailure() << "BossIndex " << BossIndex << " with BossPhase " << BossPhase;
+        const ObjectRecord& boss = HostilePool[BossIndex];
+        if (boss.state == 0 || boss.spawnMode != SpawnBoss)
+            return ::testing::AssertionFailure() << "BossIndex " << BossIndex << " names no live boss";
+    } else if (BossIndex != 9999 && (BossIndex < 0 || BossIndex >= HostilePoolSize)) {
+        return ::testing::AssertionFailure() << "BossIndex " << BossIndex;
+    }
+    bool roaming = false;
+    for (const ObjectRecord& o : HostilePool) roaming = roaming || (o.state != 0 && o.spawnMode == SpawnRoaming);
+    if (roaming != (RoamingActive != 0)) return ::testing::AssertionFailure() << "RoamingActive " << int(RoamingActive);
+    if (Lap > 7) return ::testing::AssertionFailure() << "Lap " << int(Lap);
+    return ::testing::AssertionSuccess();
+}
 
 struct BadMap {
     std::string name;
@@ -26,7 +45,7 @@ void PrintTo(const BadMap& m, std::ostream* os) { *os << m.name; }
 
 class BadMaps : public TempDirTest, public ::testing::WithParamInterface<BadMap> {};
 
-TEST_P(BadMaps, TheStageRunsTwoThousandFrames) {
+TEST_P(BadMaps, TheStageRunsThreeThousandFrames) {
     const BadMap& param = GetParam();
     for (const char* d : {"Data", "Replay", "MapData"}) MakeDir(d);
     const int stage = 2;
@@ -43,7 +62,7 @@ TEST_P(BadMaps, TheStageRunsTwoThousandFrames) {
     ASSERT_TRUE(OpenStageSession(false));
     ASSERT_TRUE(StartRecordedStage(stage, 31337));
     InputGenerator g = MakeInputGenerator(param.name.size());
-    for (int f = 0; f < 2000 && StageRunning(); ++f) {
+    for (int f = 0; f < 3000 && StageRunning(); ++f) {
         StagePass(NextInputWord(g));
         ASSERT_TRUE(std::isfinite(Heroine.x) && std::isfinite(Heroine.y)) << f;
         ASSERT_TRUE(std::isfinite(Partner.x) && std::isfinite(Partner.y)) << f;
@@ -57,6 +76,7 @@ TEST_P(BadMaps, TheStageRunsTwoThousandFrames) {
             ASSERT_TRUE(std::isfinite(site.x) && std::isfinite(site.y)) << f;
         }
         ASSERT_LE(made, 64) << f;
+        ASSERT_TRUE(HostileInvariants()) << f;
     }
     EXPECT_TRUE(StageRunning());
     CloseStageSession();
