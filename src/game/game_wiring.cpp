@@ -18,6 +18,9 @@ void InstallGame() {
     // The stage runs alone (4) and under the results overlay (5).
     RegisterSceneHandler(SceneStage, UpdateStage);
     RegisterSceneHandler(SceneResults, UpdateStage);
-    // The results and menu screens register here as their subsystems land; until then
+    // The settings screen and the key configuration it opens.
+    RegisterSceneHandler(SceneConfig, ConfigScreen);
+    RegisterSceneHandler(SceneKeyConfig, KeyConfigScreen);
+    // The results and the other menu screens register here as their subsystems land; until then
     // those scenes draw nothing.
 }

@@ -1,9 +1,11 @@
 // The scene handlers of the screens library that the top layer registers with the frame:
-// the logo (scene 9, where the program starts), the title (0), the ending picture (7)
-// and the credits (8).
+// the logo (scene 9, where the program starts), the title (0), the ending picture (7),
+// the credits (8), the settings (18) and the key configuration (16).
 #pragma once
 
 void LogoScene();
 void TitleScene();
 void EndingPictureScene();
 void CreditsScene();
+void ConfigScreen();
+void KeyConfigScreen();
