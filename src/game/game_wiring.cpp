@@ -23,9 +23,11 @@ void InstallGame() {
     // The stage runs alone (4) and under the results overlay (5).
     RegisterSceneHandler(SceneStage, UpdateStage);
     RegisterSceneHandler(SceneResults, UpdateStage);
+    // The records screen, where miracle points are spent.
+    RegisterSceneHandler(SceneRecords, RecordsScreen);
     // The settings screen and the key configuration it opens.
     RegisterSceneHandler(SceneConfig, ConfigScreen);
     RegisterSceneHandler(SceneKeyConfig, KeyConfigScreen);
-    // The results and the other menu screens register here as their subsystems land; until then
+    // The results and the other menu screens register here as they land; until then
     // those scenes draw nothing.
 }
