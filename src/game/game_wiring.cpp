@@ -25,6 +25,9 @@ void InstallGame() {
     RegisterSceneHandler(SceneResults, UpdateStage);
     // The records screen, where miracle points are spent.
     RegisterSceneHandler(SceneRecords, RecordsScreen);
+    // The settings screen and the key configuration it opens.
+    RegisterSceneHandler(SceneConfig, ConfigScreen);
+    RegisterSceneHandler(SceneKeyConfig, KeyConfigScreen);
     // The results and the other menu screens register here as they land; until then
     // those scenes draw nothing.
 }
