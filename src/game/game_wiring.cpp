@@ -2,13 +2,15 @@
 
 #include "frame/frame_loop.h"
 #include "frame/frame_state.h"
-#include "messages/message_window.h"
+#include "messages/message_tables.h"
 #include "screens/screens.h"
+#include "stage/message_window.h"
 #include "stage/stage.h"
 
 void InstallGame() {
     // The news tables are built at start-up, and an open event dialogue holds the game.
     InstallMessages();
+    InstallMessageWindow();
     // The program opens on the logo, which leads to the title; a failed run ends on the
     // ending picture and the last stage's clear on the credits.
     RegisterSceneHandler(SceneLogo, LogoScene);

@@ -5,7 +5,7 @@
 #include "frame/data_files.h"
 #include "frame/frame_state.h"
 #include "frame/resources.h"
-#include "messages/message_window.h"
+#include "stage/message_window.h"
 #include "platform/DxLib.h"
 #include "platform/headless.h"
 #include "stage/sheet_slots.h"
