@@ -57,15 +57,16 @@ ObjectRecord& PlaceEffect(int slot, uint8_t kind, int32_t timer, float x, float 
 // Life of each effect kind as its spawner gives it, near enough for a picture.
 int32_t EffectLife(int kind) {
     switch (kind) {
-    case 0: return 8;
+    case 0: case 21: return 8;
+    case 3: return 6;
     case 1: return 36;
-    case 4: case 14: case 17: case 18: case 31: case 35: case 36: return 16;
-    case 10: case 33: return 48;
+    case 2: case 4: case 13: case 14: case 17: case 18: case 31: case 35: case 36: return 16;
+    case 5: case 10: case 29: case 30: case 32: case 33: return 48;
+    case 11: return 42;
     case 15: return 12;
     case 19: case 25: return 30;
-    case 22: case 24: case 37: return 24;
+    case 22: case 24: case 28: case 37: return 24;
     case 26: return 56;
-    case 5: case 29: case 30: return 40;
     default: return 32;
     }
 }
@@ -237,7 +238,7 @@ void PlaceFullPools(int32_t k) {
     BossIndex = 511;
     BossPhase = 2;
     // Every kind of both passes, then the small sparks, trails and pop-ups of a busy fight.
-    const uint8_t busy[] = {0, 1, 2, 3, 5, 14, 17, 29, 30, 31, 6, 7};
+    const uint8_t busy[] = {5, 29, 30, 14, 23, 1, 3, 9, 19, 5, 0, 14};
     for (int i = 0; i < EffectPoolSize; ++i) {
         const uint8_t kind = i < 40 ? static_cast<uint8_t>(i == 8 ? 0 : i) : busy[i % 12];
         const int32_t life = EffectLife(kind);
