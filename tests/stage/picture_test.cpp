@@ -10,9 +10,11 @@
 #include "draw_fixture.h"
 #include "frame/data_files.h"
 #include "frame/resource_table.h"
+#include "messages/message_tables.h"
 #include "platform/draw_internal.h"
 #include "stage/effect_draw.h"
 #include "stage/hostile_draw.h"
+#include "stage/message_window.h"
 #include "stage/overlays.h"
 #include "stage/sheet_slots.h"
 #include "stage/stage.h"
@@ -714,6 +716,30 @@ TEST_F(PictureFrameTest, LayersStackInTheirOrder) {
     LapFrame = 30;
     Paint();
     EXPECT_NE(Pixel(600, 174) & 0xff, 0u) << "the band's white line over the panel";
+}
+
+TEST_F(PictureFrameTest, MessageTextOverTheBanner) {
+    InstallMessages();
+    InstallMessageWindow();
+    SettingsBlock.MessagesOn = 1;
+    MessageFont = CreateFontToHandle(nullptr, 14, 6, DX_FONTTYPE_ANTIALIASING_EDGE, -1, -1, 0);
+    std::memset(MissionMessages, 0, sizeof MissionMessages);
+    MissionMessages[0].records[0].time = 192;
+    std::strcpy(MissionMessages[0].records[0].line1, "line");
+    MissionMessages[0].records[0].endMarker = 1;
+    TriggerMessage(0, 0);
+    Lap = 2;
+    LapFrame = 80;
+    const auto calls = Calls([] { PaintStage(0); });
+    const auto band = std::find_if(calls.begin(), calls.end(), [&](const KitCall& c) { return Slot(c) == SheetWin8; });
+    const auto text = std::find_if(calls.begin(), calls.end(),
+                                   [](const KitCall& c) { return c.op == headless::CallDrawString && c.text == "line"; });
+    ASSERT_NE(band, calls.end());
+    ASSERT_NE(text, calls.end());
+    EXPECT_GT(text - band, 0) << "the window's line drawn after the banner";
+    std::memset(&MessageState, 0, sizeof MessageState);
+    DeleteFontToHandle(MessageFont);
+    MessageFont = -1;
 }
 
 TEST_F(PictureFrameTest, PaintingFullPoolsChangesNoState) {
