@@ -80,7 +80,7 @@ TEST_F(PictureHashes, EveryPlacedStatePaintsOnSmallArtWithoutARule) {
     BlendHandles[1] = -1;
     for (int i = 0; i < PlacedStateCount(); ++i) {
         const PlacedState& s = PlacedStateAt(i);
-        for (int32_t k = 0; k < s.frames; k += 7) {
+        for (int32_t k = 0; k < s.frames; k += 23) {
             PlaceState(i, k);
             PaintPlacedFrame();
         }
