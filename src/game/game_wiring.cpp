@@ -6,6 +6,13 @@
 #include "screens/screens.h"
 #include "stage/stage.h"
 
+// Scene 5: the stage goes on under the results overlay, and the overlay runs on every
+// pass, even the one on which F1 sent the stage to the title.
+static void StageUnderResults() {
+    UpdateStage();
+    ResultsScene();
+}
+
 void InstallGame() {
     // The news tables are built at start-up, and an open event dialogue holds the game.
     InstallMessages();
@@ -17,7 +24,7 @@ void InstallGame() {
     RegisterSceneHandler(SceneCredits, CreditsScene);
     // The stage runs alone (4) and under the results overlay (5).
     RegisterSceneHandler(SceneStage, UpdateStage);
-    RegisterSceneHandler(SceneResults, UpdateStage);
-    // The results and menu screens register here as their subsystems land; until then
-    // those scenes draw nothing.
+    RegisterSceneHandler(SceneResults, StageUnderResults);
+    // The menu screens register here as their subsystems land; until then those scenes
+    // draw nothing.
 }

@@ -2,6 +2,9 @@
 #pragma once
 
 enum ScreenSheetSlot {
+    SheetPanelPattern = 8,  // "win8": the pattern scrolling in the results' band
+    SheetTallyWords = 9,    // "font01": tally labels and the score column's head
+    SheetResultsCaptions = 13,  // "font05": the tally, top-five and replay captions
     SheetFont07 = 14,   // menu captions
     SheetFont08 = 15,   // footer
     SheetFont09 = 16,   // stage names
@@ -20,6 +23,7 @@ enum ScreenSheetSlot {
     SheetArrows = 37,   // "csl"
     SheetRank = 38,
     SheetRank2 = 39,
+    SheetChoiceRing = 69,   // "ef11": the replay question's rotating cursor
     SheetBand = 113,    // "tef01"
     SheetStagePicture = 114,  // "tef02"
     SheetEnding = 117,  // "ed"
