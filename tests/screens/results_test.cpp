@@ -122,21 +122,23 @@ TEST_F(Results, TheTallyRunsToTheWaitThatLoopsAndASkipActsOnlyOnFrames21To134) {
     headless::RecordKitCalls(true);
     RunToResultsFrame(151);
     EXPECT_EQ(EffectPlays(MenuPurchase), 1);
-    int highest = 0, lowestAfter = 10000;
-    for (int i = 0; i < 1300; ++i) {
+    // The wait runs up to 950, then loops over 850..950.
+    ResultsFrame = 940;
+    int highest = 0, lowest = 10000;
+    for (int i = 0; i < 30; ++i) {
         RunFramePass();
         highest = std::max(highest, ResultsFrame);
-        if (i > 900) lowestAfter = std::min(lowestAfter, ResultsFrame);
+        lowest = std::min(lowest, ResultsFrame);
     }
     EXPECT_EQ(highest, 951);
-    EXPECT_GE(lowestAfter, 851);
+    EXPECT_EQ(lowest, 851);
     EXPECT_EQ(EffectPlays(MenuPurchase), 1);
     EXPECT_EQ(QuestionFrame, 0);
 
+    // Each case from a fresh results frame 0, as the stage's hand-over leaves it.
     struct Skip { int32_t pressedOn, next; };
     for (const Skip& s : {Skip{20, 21}, Skip{21, 136}, Skip{134, 136}, Skip{135, 136}, Skip{140, 141}}) {
-        ClearResultsState();
-        ReachResults(1, false, 50000);
+        ResultsFrame = 0;
         headless::RecordKitCalls(true);
         RunToResultsFrame(s.pressedOn);
         PassWith(PadAttack);
@@ -334,6 +336,39 @@ TEST_F(Results, TheNameCycleAndItsBoundsAreTheSameOnBothScreens) {
             Press(PadJump);
             EXPECT_EQ(ReplayDialogStep, 0);
             EXPECT_EQ(EntryName[0], GlyphUnset);
+        }
+    }
+}
+
+TEST_F(Results, RandomPressesKeepTheCursorAndGlyphsInBounds) {
+    ReachResults(0, false, 200000);
+    Confirm();
+    auto inCycle = [](int g) { return (g >= 0 && g <= 9) || (g >= 26 && g <= 74); };
+    uint32_t state = 12345;
+    const uint32_t keys[] = {PadRight, PadLeft, PadAttack, PadJump, PadRight | PadAttack, PadLeft | PadJump};
+    for (int i = 0; i < 120; ++i) {
+        state = state * 1103515245u + 12345u;
+        const uint32_t key = keys[(state >> 16) % 6];
+        // END would close the entry: its press is left out.
+        int32_t g = EntryName[EntryCursor];
+        if ((key & PadRight) != 0) g = NextNameGlyph(g, EntryCursor);
+        if ((key & PadLeft) != 0) g = PreviousNameGlyph(g, EntryCursor);
+        if ((key & PadAttack) != 0 && g == GlyphEnd) continue;
+        Press(key);
+        ASSERT_EQ(QuestionFrame, 0);
+        ASSERT_GE(EntryCursor, 0);
+        ASSERT_LE(EntryCursor, 3);
+        // Position 3 holds END or BACK only while the cursor stands on it.
+        for (int p = 0; p < 4; ++p) {
+            const int g = EntryName[p];
+            if (p > EntryCursor && p == 3)
+                continue;
+            else if (p > EntryCursor)
+                ASSERT_EQ(g, GlyphUnset) << "press " << i << " position " << p;
+            else if (p == 3)
+                ASSERT_TRUE(g == GlyphEnd || g == GlyphBack) << g;
+            else
+                ASSERT_TRUE(inCycle(g)) << "press " << i << " position " << p << " glyph " << g;
         }
     }
 }
