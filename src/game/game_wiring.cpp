@@ -2,8 +2,9 @@
 
 #include "frame/frame_loop.h"
 #include "frame/frame_state.h"
-#include "messages/message_window.h"
+#include "messages/message_tables.h"
 #include "screens/screens.h"
+#include "stage/message_window.h"
 #include "stage/stage.h"
 
 // Scene 5: the stage goes on under the results overlay, and the overlay runs on every
@@ -16,6 +17,7 @@ static void StageUnderResults() {
 void InstallGame() {
     // The news tables are built at start-up, and an open event dialogue holds the game.
     InstallMessages();
+    InstallMessageWindow();
     // The program opens on the logo, which leads to the title; a failed run ends on the
     // ending picture and the last stage's clear on the credits.
     RegisterSceneHandler(SceneLogo, LogoScene);
