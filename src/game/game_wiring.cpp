@@ -24,6 +24,9 @@ void InstallGame() {
     RegisterSceneHandler(SceneTitle, TitleScene);
     RegisterSceneHandler(SceneEndingPicture, EndingPictureScene);
     RegisterSceneHandler(SceneCredits, CreditsScene);
+    // The title's high-score and replay items open their screens, which lead back to it.
+    RegisterSceneHandler(SceneHighScores, HighScoreScene);
+    RegisterSceneHandler(SceneReplayList, ReplayListScene);
     // The stage runs alone (4) and under the results overlay (5).
     RegisterSceneHandler(SceneStage, UpdateStage);
     RegisterSceneHandler(SceneResults, StageUnderResults);

@@ -94,7 +94,7 @@ void DrawPanel() {
     const int32_t headX[2][4] = {{164, 178, 192, 206}, {403, 417, 431, 0}};
     for (int h = 0; h < 2; ++h)
         for (int i = 0; heads[h][i] != '\0'; ++i) DrawGlyph(LetterGlyph(heads[h][i]), headX[h][i], 116);
-    DrawSheetRota(SheetTallyWords, 2, 308, 130, 1.0, 0.0);
+    DrawSheetRota(SheetColumnLabels, 2, 308, 130, 1.0, 0.0);
     SetDrawBright(255, 255, 255);
 }
 

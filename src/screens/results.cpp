@@ -221,13 +221,13 @@ void DrawTally() {
     };
     for (const Line& l : lines) {
         if (rf < l.from) continue;
-        DrawSheetGraph(SheetTallyWords, l.labelFrame, 80 - shift, l.y);
+        DrawSheetGraph(SheetColumnLabels, l.labelFrame, 80 - shift, l.y);
         DrawNumber(x(370), static_cast<float>(l.y), l.value, 0, 0, 0);
         DrawGlyphRota(GlyphTimes, 310 - shift, l.y + 19, 0.5);
         DrawNumber(x(290), static_cast<float>(l.y + 19), l.factor, 0, 2, 0);
     }
     if (rf < TallyComplete) return;
-    DrawSheetGraph(SheetTallyWords, 2, 80 - shift, 288);
+    DrawSheetGraph(SheetColumnLabels, 2, 80 - shift, 288);
     DrawNumber(x(354), 288.0f, FinalScore, 7, 0, 0);
     DrawNumber(x(370), 288.0f, 0, 0, 0, 0);
     const int grade = RunGrade();
@@ -251,7 +251,7 @@ void DrawTopFive() {
     static const int32_t rankX[] = {122, 134, 146, 158}, nameX[] = {187, 199, 211, 223};
     DrawLetters("RANK", rankX, 158, shift);
     DrawLetters("NAME", nameX, 158, shift);
-    DrawSheetRota(SheetTallyWords, 2, 360 - shift, 172, 1.0, 0.0);
+    DrawSheetRota(SheetColumnLabels, 2, 360 - shift, 172, 1.0, 0.0);
     SetDrawBright(255, 255, 255);
     static const char* const ordinals[5] = {"ST", "ND", "RD", "TH", "TH"};
     static const int32_t ordinalX[] = {139, 155}, newX[] = {57, 70, 83};

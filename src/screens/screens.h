@@ -1,10 +1,13 @@
 // The scene handlers of the screens library that the top layer registers with the frame:
 // the logo (scene 9, where the program starts), the title (0), the ending picture (7),
-// the credits (8), and the results overlay that scene 5 runs after the stage.
+// the credits (8), the high-score table (15), the replay list (17), and the results
+// overlay that scene 5 runs after the stage.
 #pragma once
 
 void LogoScene();
 void TitleScene();
 void EndingPictureScene();
 void CreditsScene();
+void HighScoreScene();
+void ReplayListScene();
 void ResultsScene();

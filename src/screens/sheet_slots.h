@@ -3,7 +3,7 @@
 
 enum ScreenSheetSlot {
     SheetPanelPattern = 8,  // "win8": the pattern scrolling in the results' band
-    SheetTallyWords = 9,    // "font01": tally labels and the score column's head
+    SheetColumnLabels = 9,  // "font01": score and faith column labels, the tally's labels
     SheetResultsCaptions = 13,  // "font05": the tally, top-five and replay captions
     SheetFont07 = 14,   // menu captions
     SheetFont08 = 15,   // footer
