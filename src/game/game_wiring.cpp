@@ -30,6 +30,8 @@ void InstallGame() {
     // The stage runs alone (4) and under the results overlay (5).
     RegisterSceneHandler(SceneStage, UpdateStage);
     RegisterSceneHandler(SceneResults, StageUnderResults);
-    // The menu screens register here as their subsystems land; until then those scenes
-    // draw nothing.
+    // The records screen, where miracle points are spent.
+    RegisterSceneHandler(SceneRecords, RecordsScreen);
+    // The other menu screens register here as they land; until then those scenes draw
+    // nothing.
 }

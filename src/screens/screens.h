@@ -1,7 +1,7 @@
 // The scene handlers of the screens library that the top layer registers with the frame:
 // the logo (scene 9, where the program starts), the title (0), the ending picture (7),
-// the credits (8), the high-score table (15), the replay list (17), and the results
-// overlay that scene 5 runs after the stage.
+// the credits (8), the high-score table (15), the replay list (17), the records screen (20),
+// and the results overlay that scene 5 runs after the stage.
 #pragma once
 
 void LogoScene();
@@ -10,4 +10,5 @@ void EndingPictureScene();
 void CreditsScene();
 void HighScoreScene();
 void ReplayListScene();
+void RecordsScreen();
 void ResultsScene();
