@@ -1,7 +1,8 @@
 // The scene handlers of the screens library that the top layer registers with the frame:
 // the logo (scene 9, where the program starts), the title (0), the ending picture (7),
 // the credits (8), the high-score table (15), the replay list (17), the records screen (20),
-// the settings (18) and the key configuration (16).
+// the settings (18), the key configuration (16), and the results overlay that scene 5 runs
+// after the stage.
 #pragma once
 
 void LogoScene();
@@ -13,3 +14,4 @@ void ReplayListScene();
 void RecordsScreen();
 void ConfigScreen();
 void KeyConfigScreen();
+void ResultsScene();

@@ -3,7 +3,8 @@
 // generator), and prints the scene frame and the stage's state hash after every pass.
 //
 //   stage_run STAGE [options]          STAGE: A..H or 0..7
-//     --frames N       stage frames to run (default 5000; a playback runs to its end)
+//     --frames N       stage frames to run (default 5000; a playback runs to its end);
+//                      a run ends at the hand-over to the results, as its playback does
 //     --seed S         the run's random seed (default 1)
 //     --input FILE     input words, one per line (decimal or 0x hex); 0 past the end
 //     --input-seed S   seed of the input generator (default: the run's seed)
@@ -299,7 +300,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "stage_run: ended in scene %d\n", SceneId);
     if (o.recordSlot != 0 && ReplayMode == ReplayRecording) {
         ReplaySlot = o.recordSlot;
-        FinalScore = CurrentRunRecord.score;
+        FinalScore = static_cast<uint32_t>(CurrentRunRecord.score);
         EndReplay(&ReplayMode);
     }
     CloseStageSession();
