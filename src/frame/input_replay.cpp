@@ -30,7 +30,7 @@ int32_t ReplayIndex;
 int32_t ReplayOverflow;
 int32_t ReplaySlot = 1;
 uint8_t EntryName[4];
-int32_t FinalScore;
+uint32_t FinalScore;
 
 // The player's own progress and masks while a playback has the replay's in force.
 static ProgressData SavedProgress;

@@ -22,7 +22,7 @@ extern int32_t ReplayIndex;         // playback: the word the next PollInput use
 extern int32_t ReplayOverflow;      // 1: recording stopped
 extern int32_t ReplaySlot;          // 1..10, the file EndReplay writes
 extern uint8_t EntryName[4];        // three glyph numbers (the fourth is the name entry's own)
-extern int32_t FinalScore;
+extern uint32_t FinalScore;        // the run's final score, as the results fixed it
 
 // The first 19 bytes of a replay file: name, score, stage, seed, frame count.
 struct ReplayHeader {

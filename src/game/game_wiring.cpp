@@ -7,6 +7,13 @@
 #include "stage/message_window.h"
 #include "stage/stage.h"
 
+// Scene 5: the stage goes on under the results overlay, and the overlay runs on every
+// pass, even the one on which F1 sent the stage to the title.
+static void StageUnderResults() {
+    UpdateStage();
+    ResultsScene();
+}
+
 void InstallGame() {
     // The news tables are built at start-up, and an open event dialogue holds the game.
     InstallMessages();
@@ -22,9 +29,11 @@ void InstallGame() {
     RegisterSceneHandler(SceneReplayList, ReplayListScene);
     // The stage runs alone (4) and under the results overlay (5).
     RegisterSceneHandler(SceneStage, UpdateStage);
-    RegisterSceneHandler(SceneResults, UpdateStage);
+    RegisterSceneHandler(SceneResults, StageUnderResults);
     // The records screen, where miracle points are spent.
     RegisterSceneHandler(SceneRecords, RecordsScreen);
-    // The results and the other menu screens register here as they land; until then
-    // those scenes draw nothing.
+    // The settings screen and the key configuration it opens.
+    RegisterSceneHandler(SceneConfig, ConfigScreen);
+    RegisterSceneHandler(SceneKeyConfig, KeyConfigScreen);
+    // The map editor registers here when it lands; until then scene 50 draws nothing.
 }

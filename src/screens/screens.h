@@ -1,6 +1,8 @@
 // The scene handlers of the screens library that the top layer registers with the frame:
 // the logo (scene 9, where the program starts), the title (0), the ending picture (7),
-// the credits (8), the high-score table (15), the replay list (17) and the records screen (20).
+// the credits (8), the high-score table (15), the replay list (17), the records screen (20),
+// the settings (18), the key configuration (16), and the results overlay that scene 5 runs
+// after the stage.
 #pragma once
 
 void LogoScene();
@@ -10,3 +12,6 @@ void CreditsScene();
 void HighScoreScene();
 void ReplayListScene();
 void RecordsScreen();
+void ConfigScreen();
+void KeyConfigScreen();
+void ResultsScene();

@@ -2,7 +2,9 @@
 #pragma once
 
 enum ScreenSheetSlot {
-    SheetColumnLabels = 9,  // "font01": score and faith column labels
+    SheetPanelPattern = 8,  // "win8": the pattern scrolling in the results' band
+    SheetColumnLabels = 9,  // "font01": score and faith column labels, the tally's labels
+    SheetResultsCaptions = 13,  // "font05": the tally, top-five and replay captions
     SheetFont07 = 14,   // menu captions
     SheetFont08 = 15,   // footer
     SheetFont09 = 16,   // stage names
@@ -22,6 +24,7 @@ enum ScreenSheetSlot {
     SheetArrows = 37,   // "csl"
     SheetRank = 38,
     SheetRank2 = 39,
+    SheetChoiceRing = 69,   // "ef11": the replay question's rotating cursor
     SheetBand = 113,    // "tef01"
     SheetStagePicture = 114,  // "tef02"
     SheetEnding = 117,  // "ed"

@@ -116,13 +116,18 @@ TEST_F(DeterminismTest, AnIdleRunIsDefeatedAndPlaysBackUpToTheHandOver) {
     const HarnessRun recorded = Harness("E --idle --frames 6800 --seed 99 --record 2");
     ASSERT_EQ(recorded.status, 0);
     // Faith drains to 0, she lies defeated 180 frames, and the results take the stage over.
+    // The recording ends there, before the results could act on its words; the file keeps
+    // every pass up to it.
     EXPECT_EQ(recorded.end, "stage_run: ended in scene 5");
+    ASSERT_GT(recorded.lines.size(), 6000u);
+    ASSERT_LT(recorded.lines.size(), 6800u);
+    ReplayHeader header{};
+    ASSERT_TRUE(ReadPlayableReplayHeader("kvo_02.rep", &header));
+    EXPECT_EQ(header.frames, static_cast<int32_t>(recorded.lines.size()) + 2);  // the start and hand-over passes
+    // In playback the hand-over returns to the title instead: the same lines.
     const HarnessRun played = Harness("--play kvo_02.rep --no-paint");
     EXPECT_EQ(played.end, "stage_run: ended in scene 0");
-    // In playback the hand-over returns to the title instead: same lines up to it.
-    ASSERT_GT(played.lines.size(), 6000u);
-    ASSERT_LT(played.lines.size(), recorded.lines.size());
-    for (size_t i = 0; i < played.lines.size(); ++i) ASSERT_EQ(played.lines[i], recorded.lines[i]) << i;
+    EXPECT_EQ(played.lines, recorded.lines);
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ bool RecordDemo(bool print) {
     ok = ok && ReplayMode == ReplayRecording && ReplayFrameCount > 0;
     if (ok) {
         ReplaySlot = 1;
-        FinalScore = CurrentRunRecord.score;
+        FinalScore = static_cast<uint32_t>(CurrentRunRecord.score);
         EndReplay(&ReplayMode);
     } else {
         std::fprintf(stderr, "make_demo: nothing was recorded\n");

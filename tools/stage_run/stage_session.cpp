@@ -105,7 +105,7 @@ bool StartPlayback(const char* name) {
     return StartPass();
 }
 
-bool StageRunning() { return SceneId == SceneStage || SceneId == SceneResults; }
+bool StageRunning() { return SceneId == SceneStage; }
 
 namespace {
 

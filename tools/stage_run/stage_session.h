@@ -24,7 +24,8 @@ bool StartRecordedStage(int32_t stage, uint32_t seed);
 // The replay list's start of a playback of "Replay\<name>"; one pass as above.
 bool StartPlayback(const char* name);
 
-// The stage's own scenes: the stage and the stage under the results overlay.
+// The stage itself is running. A recorded run ends at the hand-over to the results, as its
+// playback does: the results would drive their saves with the run's words.
 bool StageRunning();
 
 // The scripted input: holds and taps of every direction and button, with DOWN+JUMP among
