@@ -6,6 +6,6 @@ if(ZANTHIRA_SANITIZE)
   target_compile_definitions(${test_target} PRIVATE STAGE_RUN_FRAMES=1500
     RELEASE_RECORDINGS_DIR="${CMAKE_SOURCE_DIR}/build/release/determinism")
 else()
-  target_compile_definitions(${test_target} PRIVATE STAGE_RUN_FRAMES=5000
+  target_compile_definitions(${test_target} PRIVATE STAGE_RUN_FRAMES=20000
     RECORDINGS_DIR="${CMAKE_BINARY_DIR}/determinism")
 endif()

@@ -58,30 +58,46 @@ TEST_P(StageDeterminism, PlaybackRepeatsTheRecordingLineForLine) {
     const int stage = GetParam();
     const int frames = STAGE_RUN_FRAMES;
     const std::string letter = StageLetters[stage];
-    const HarnessRun recorded = Harness(letter + " --frames " + std::to_string(frames) + " --seed " +
-                                 std::to_string(4000 + 17 * stage) + " --record 1");
-    ASSERT_EQ(recorded.status, 0) << recorded.end;
-    ASSERT_EQ(recorded.lines.size(), static_cast<size_t>(frames));
+    // Runs end at their hand-over (a defeat or a clear) or at the frame limit; fresh seeds
+    // follow one another until the frames are covered.
+    HarnessRun first;
+    int covered = 0;
+    for (int segment = 0; covered < frames && segment < 16; ++segment) {
+        const HarnessRun recorded =
+            Harness(letter + " --frames " + std::to_string(frames - covered) + " --seed " +
+                    std::to_string(4000 + 17 * stage + 1000 * segment) + " --record 1");
+        ASSERT_EQ(recorded.status, 0) << recorded.end;
+        ASSERT_FALSE(recorded.lines.empty());
+        const bool handedOver = recorded.end == "stage_run: ended in scene 5";
+        const int passes = static_cast<int>(recorded.lines.size()) + (handedOver ? 2 : 1);
 
-    // The file: the start pass's word and one per stage frame, then progress and masks.
-    const std::vector<unsigned char> file = ReadBytes("Replay/kvo_01.rep");
-    ASSERT_EQ(file.size(), ReplayFileSize(frames + 1));
-    ReplayHeader header{};
-    ASSERT_TRUE(ReadReplayHeader("kvo_01.rep", &header));
-    EXPECT_EQ(header.stage, stage);
-    EXPECT_EQ(header.frames, frames + 1);
-    const size_t progress = ReplayHeaderSize + 4 * static_cast<size_t>(frames + 1);
-    EXPECT_EQ(file[progress + offsetof(ProgressData, ReplayMessages)], 2);  // messages were on
+        // The file: the start pass's word and one per stage frame, then progress and masks.
+        const std::vector<unsigned char> file = ReadBytes("Replay/kvo_01.rep");
+        ASSERT_EQ(file.size(), ReplayFileSize(passes));
+        ReplayHeader header{};
+        ASSERT_TRUE(ReadReplayHeader("kvo_01.rep", &header));
+        EXPECT_EQ(header.stage, stage);
+        EXPECT_EQ(header.frames, passes);
+        const size_t progress = ReplayHeaderSize + 4 * static_cast<size_t>(passes);
+        EXPECT_EQ(file[progress + offsetof(ProgressData, ReplayMessages)], 2);  // messages were on
 
-    // A fresh process without painting, then one that first ran another stage and left it
-    // by F1 in mid-jump.
-    const HarnessRun fresh = Harness("--play kvo_01.rep --no-paint");
-    EXPECT_EQ(fresh.end, "stage_run: ended in scene 0");
-    EXPECT_EQ(fresh.lines, recorded.lines);
-    const HarnessRun after = Harness(std::string("--play kvo_01.rep --before ") + StageLetters[(stage + 3) % 8] +
-                              ":1000");
-    EXPECT_NE(after.notes.find("with the heroine in state 2"), std::string::npos) << after.notes;  // mid-jump
-    EXPECT_EQ(after.lines, recorded.lines);
+        const HarnessRun fresh = Harness("--play kvo_01.rep --no-paint");
+        EXPECT_EQ(fresh.end, "stage_run: ended in scene 0");
+        ASSERT_EQ(fresh.lines, recorded.lines) << "segment " << segment;
+        if (segment == 0) {
+            // Also in a process that first ran another stage and left it by F1 in mid-jump.
+            const HarnessRun after = Harness(std::string("--play kvo_01.rep --before ") +
+                                             StageLetters[(stage + 3) % 8] + ":1000");
+            EXPECT_NE(after.notes.find("with the heroine in state 2"), std::string::npos) << after.notes;
+            EXPECT_EQ(after.lines, recorded.lines);
+            first = recorded;
+            fs::copy_file("Replay/kvo_01.rep", "first.rep", fs::copy_options::overwrite_existing);
+        }
+        covered += static_cast<int>(recorded.lines.size());
+    }
+    EXPECT_GE(covered, frames);
+    const HarnessRun& recorded = first;
+    fs::copy_file("first.rep", "Replay/kvo_01.rep", fs::copy_options::overwrite_existing);
 
 #ifdef RECORDINGS_DIR
     // Kept for the sanitizer pass to play.
@@ -115,11 +131,11 @@ INSTANTIATE_TEST_SUITE_P(EveryStage, StageDeterminism, ::testing::Range(0, 8),
 TEST_F(DeterminismTest, AnIdleRunIsDefeatedAndPlaysBackUpToTheHandOver) {
     const HarnessRun recorded = Harness("E --idle --frames 6800 --seed 99 --record 2");
     ASSERT_EQ(recorded.status, 0);
-    // Faith drains to 0, she lies defeated 180 frames, and the results take the stage over.
-    // The recording ends there, before the results could act on its words; the file keeps
-    // every pass up to it.
+    // Standing still she is defeated (the enemies, or her faith draining to 0), lies there
+    // 180 frames, and the results take the stage over. The recording ends there, before the
+    // results could act on its words; the file keeps every pass up to it.
     EXPECT_EQ(recorded.end, "stage_run: ended in scene 5");
-    ASSERT_GT(recorded.lines.size(), 6000u);
+    ASSERT_GT(recorded.lines.size(), 360u);
     ASSERT_LT(recorded.lines.size(), 6800u);
     ReplayHeader header{};
     ASSERT_TRUE(ReadPlayableReplayHeader("kvo_02.rep", &header));
