@@ -6,6 +6,16 @@
 #include "screens/screens.h"
 #include "stage/stage.h"
 
+namespace {
+
+// Scene 50: the stage, frozen unless play-tested, with the map editor over it.
+void MapEditorPass() {
+    UpdateStage();
+    MapEditorScene();
+}
+
+}  // namespace
+
 void InstallGame() {
     // The news tables are built at start-up, and an open event dialogue holds the game.
     InstallMessages();
@@ -18,6 +28,7 @@ void InstallGame() {
     // The stage runs alone (4) and under the results overlay (5).
     RegisterSceneHandler(SceneStage, UpdateStage);
     RegisterSceneHandler(SceneResults, UpdateStage);
+    RegisterSceneHandler(SceneMapEditor, MapEditorPass);
     // The results and menu screens register here as their subsystems land; until then
     // those scenes draw nothing.
 }
