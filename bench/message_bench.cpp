@@ -9,7 +9,7 @@
 
 #include "frame/frame_state.h"
 #include "messages/message_tables.h"
-#include "messages/message_window.h"
+#include "stage/message_window.h"
 
 namespace {
 

@@ -2,11 +2,12 @@
 // is turned into a GBK record once, and the builders set the end markers.
 #include "messages/message_tables.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "frame/frame_seams.h"
 #include "frame/frame_state.h"
 #include "messages/message_texts.h"
-#include "messages/message_window.h"
 #include "platform/gbk.h"
 
 Message MissionMessages[MissionMessageCount];
@@ -15,6 +16,7 @@ Message NewsMessagesA[NewsMessageCountA];
 Message NewsMessagesB[NewsMessageCountB];
 Message NewsArchive[NewsArchiveCount];
 Message EventDialogues[EventDialogueCount];
+uint8_t TipShown[TipMessageCount];
 
 // The GBK forms of the stage tables: every stage's eight laps and four dialogues, and the tips.
 static Message MissionContent[8 * MissionMessageCount];
@@ -145,3 +147,19 @@ Message* MessageTableOf(int kind, int* count) {
     if (count != nullptr) *count = counts[kind];
     return tables[kind];
 }
+
+void BuildNewsTables() {
+    MakeStageMessageContent();
+    BuildNewsArchive();
+    BuildNewsTableA();
+    BuildNewsTableB();
+}
+
+void FormatNewsListLine(char* dst, int i) {
+    if (dst == nullptr) return;
+    dst[0] = '\0';
+    if (i < 0 || i >= NewsArchiveCount) return;
+    std::snprintf(dst, 59, "No.%03d %.51s", i + 1, NewsArchive[i].records[0].line2);
+}
+
+void InstallMessages() { RegisterStartupStep(BuildNewsTables); }

@@ -53,3 +53,14 @@ void MakeStageMessageContent();
 
 // The table of a message kind 0..5 and its size; nullptr for any other kind.
 Message* MessageTableOf(int kind, int* count);
+
+// The one-time tip flags: cleared by BuildTipMessageTable, set by the window when a tip opens.
+extern uint8_t TipShown[TipMessageCount];
+
+// Start-up: the archive and the two news tables (and the stage tables' GBK forms).
+void BuildNewsTables();
+// "No.%03d <headline>" of archive article i (0..199) into dst (59 bytes); "" for other i.
+void FormatNewsListLine(char* dst, int i);
+
+// Hands the frame its start-up step (BuildNewsTables).
+void InstallMessages();

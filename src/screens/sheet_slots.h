@@ -2,6 +2,7 @@
 #pragma once
 
 enum ScreenSheetSlot {
+    SheetColumnLabels = 9,  // "font01": score and faith column labels
     SheetFont07 = 14,   // menu captions
     SheetFont08 = 15,   // footer
     SheetFont09 = 16,   // stage names

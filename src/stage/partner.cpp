@@ -5,9 +5,9 @@
 #include "frame/frame_loop.h"
 #include "frame/frame_state.h"
 #include "frame/trig_random.h"
-#include "messages/message_window.h"
 #include "stage/effects.h"
 #include "stage/heroine.h"
+#include "stage/message_window.h"
 #include "stage/stage_globals.h"
 #include "stage/stage_math.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "frame/frame_state.h"
-#include "messages/message_window.h"
+#include "stage/message_window.h"
 #include "stage/stage_globals.h"
 #include "stage/stage_pools.h"
 

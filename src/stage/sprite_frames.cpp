@@ -4,8 +4,8 @@
 
 #include "frame/frame_state.h"
 #include "frame/input_replay.h"
-#include "messages/message_window.h"
 #include "platform/DxLib.h"
+#include "stage/message_window.h"
 #include "stage/stage_globals.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include "frame/frame_state.h"
 #include "frame/input_replay.h"
 #include "frame/trig_random.h"
-#include "messages/message_window.h"
+#include "stage/message_window.h"
+#include "stage/run_record.h"
 #include "stage/stage.h"
 #include "stage/stage_globals.h"
 #include "stage/stage_map.h"
 #include "stage/stage_pools.h"
-#include "stage/run_record.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "frame/frame_fixture.h"
 #include "frame/trig_random.h"
 #include "messages/message_tables.h"
-#include "messages/message_window.h"
+#include "stage/message_window.h"
 #include "stage/stage_globals.h"
 #include "stage/stage_math.h"
 #include "stage/stage_pools.h"
@@ -39,6 +39,7 @@ protected:
     void SetUp() override {
         FrameTest::SetUp();
         InstallMessages();
+        InstallMessageWindow();
         std::memset(&MessageState, 0, sizeof MessageState);
         std::memset(TipShown, 0, sizeof TipShown);
         MessageFrames = 0;

@@ -13,7 +13,6 @@
 #include "frame/frame_state.h"
 #include "messages/message_tables.h"
 #include "messages/message_texts.h"
-#include "messages/message_window.h"
 #include "platform/gbk.h"
 
 namespace {

@@ -143,7 +143,7 @@ const TitlePath Paths[] = {
              EXPECT_EQ(SceneId, SceneTitle);
              f.Passes(1);
              EXPECT_EQ(SceneId, scenes[item]);
-             f.Passes(5);  // no handler yet: black frames
+             f.Passes(5);  // the menu scene runs a few frames untouched
              int live = 0;
              for (const ObjectRecord& r : AmbientPool) live += r.state != 0;
              headless::RecordKitCalls(true);

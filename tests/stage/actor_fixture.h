@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "frame/frame_fixture.h"
-#include "messages/message_window.h"
 #include "stage/heroine.h"
+#include "stage/message_window.h"
 #include "stage/partner.h"
 #include "stage/stage_map.h"
 #include "stage/stage_math.h"

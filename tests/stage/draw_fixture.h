@@ -6,7 +6,7 @@
 
 #include "frame/frame_fixture.h"
 #include "frame/resources.h"
-#include "messages/message_window.h"
+#include "stage/message_window.h"
 #include "stage_fixture.h"
 
 class DrawTest : public FrameTest {

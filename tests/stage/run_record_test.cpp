@@ -2,7 +2,7 @@
 
 #include "frame/data_files.h"
 #include "frame/frame_state.h"
-#include "messages/message_window.h"
+#include "stage/message_window.h"
 #include "stage/run_record.h"
 #include "stage_fixture.h"
 

@@ -6,7 +6,7 @@
 #include "frame/frame_state.h"
 #include "frame/input_replay.h"
 #include "frame/resources.h"
-#include "messages/message_window.h"
+#include "stage/message_window.h"
 #include "stage/stage.h"
 #include "stage/stage_math.h"
 #include "stage_fixture.h"

@@ -1,7 +1,6 @@
 // The message window: opening a message (TriggerMessage), its per-frame timing and keys,
-// the news countdown and scheduling, drawing, and the table builders' start-up and
-// stage-start entry points.
-#include "messages/message_window.h"
+// the news countdown and scheduling, drawing, and the stage-start entry point.
+#include "stage/message_window.h"
 
 #include <climits>
 #include <cstdio>
@@ -22,7 +21,7 @@
 #include "stage/stage_math.h"
 #include "stage/stage_pools.h"
 
-uint8_t TipShown[16];
+MessageStateRecord MessageState{};
 uint32_t MessageFrames;
 int32_t MessageWindowOpening;
 int32_t MessageWindowClosing;
@@ -289,13 +288,6 @@ void DrawMessageWindow() {
     DrawGraph(-s, 416, SheetCell(FaceSheet, rec->portrait), 1);
 }
 
-void BuildNewsTables() {
-    MakeStageMessageContent();
-    BuildNewsArchive();
-    BuildNewsTableA();
-    BuildNewsTableB();
-}
-
 void BuildStageMessages() {
     BuildMissionMessageTable();
     BuildTipMessageTable();
@@ -307,14 +299,4 @@ void BuildStageMessages() {
     MessageState.NextNewsId = DrawArchiveId();
 }
 
-void FormatNewsListLine(char* dst, int i) {
-    if (dst == nullptr) return;
-    dst[0] = '\0';
-    if (i < 0 || i >= NewsArchiveCount) return;
-    std::snprintf(dst, 59, "No.%03d %.51s", i + 1, NewsArchive[i].records[0].line2);
-}
-
-void InstallMessages() {
-    RegisterStartupStep(BuildNewsTables);
-    GamePauseFlag = &MessageState.EventPause;
-}
+void InstallMessageWindow() { GamePauseFlag = &MessageState.EventPause; }

@@ -1,7 +1,12 @@
-// The message window's state: the one open message and the one pending news item.
-// The stage reads EventPause (it holds the game) and MessageOpen; the window code owns the rest.
+// The message window: its state (the one open message and the one pending news item), opening
+// a message, its per-frame timing and keys, the news scheduling and its drawing. It reads and
+// writes stage state, so it lives in the stage; the tables and texts it shows lie below, in
+// src/messages/. The stage reads EventPause (it holds the game) and MessageOpen.
 #pragma once
+
 #include <cstdint>
+
+#include "messages/message_tables.h"
 
 struct MessageStateRecord {
   uint8_t MessageKind;   // kind 0..5 of the open (or last opened) message
@@ -16,9 +21,8 @@ struct MessageStateRecord {
 
 extern MessageStateRecord MessageState;
 
-// Beside the state: the one-time tip flags (cleared by BuildTipMessageTable), the frames the
-// shown record has been counted, and the opening and closing slide steps (0, or 1..30).
-extern uint8_t TipShown[16];
+// Beside the state: the frames the shown record has been counted, and the opening and closing
+// slide steps (0, or 1..30). The one-time tip flags, TipShown, are the tables' (message_tables.h).
 extern uint32_t MessageFrames;
 extern int32_t MessageWindowOpening;
 extern int32_t MessageWindowClosing;
@@ -33,12 +37,8 @@ void DrawMessageWindow();
 // The window's slide in pixels for the current step (opening, closing, or 0 while shown).
 int MessageWindowSlide();
 
-// Start-up: the archive and the two news tables (and the stage tables' GBK forms).
-void BuildNewsTables();
 // Stage start and the editor's stage pick: the stage's tables and the first news.
 void BuildStageMessages();
-// "No.%03d <headline>" of archive article i (0..199) into dst (59 bytes); "" for other i.
-void FormatNewsListLine(char* dst, int i);
 
-// Hands the frame its start-up step (BuildNewsTables) and the flag that holds the game.
-void InstallMessages();
+// Hands the frame the flag that holds the game (the frame's pause reads it).
+void InstallMessageWindow();
