@@ -2,20 +2,24 @@
 // frame 400 with every effect record live, 64 background particles, 550 radar blips, a
 // shake, the HUD and the radar; beside it the same frame with empty pools. The update
 // (painting off) and the painting are timed apart, as fractions of the 17 ms frame, and
-// the full-to-empty ratio is printed at the end. Run by hand after ./test:
+// the full-to-empty ratio is printed at the end. Beside them a frame of the map editor
+// over a full map, with its overview or its palette. Run by hand after ./test:
 //   build/release/bench/stage_bench
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "frame/frame_state.h"
 #include "platform/DxLib.h"
 #include "stage/camera.h"
+#include "stage/map_editor.h"
 #include "stage/stage.h"
 #include "stage/stage_draw.h"
 #include "stage/stage_globals.h"
@@ -151,8 +155,40 @@ void Paint(benchmark::State& state) {
     state.counters["blips"] = blips;
 }
 
+// A whole frame of scene 50 (the frozen stage, then the editor) on a full 120 x 120 map
+// of nonzero chips: with the overview on (14,400 scaled chips), or with the palette open.
+void EditorFrame(benchmark::State& state) {
+    const bool palette = state.range(0) != 0;
+    StageNumber = 0;
+    SceneId = SceneMapEditor;
+    SceneFrame = 1;
+    StagePaintingOff = 0;
+    UpdateStage();
+    MapEditorScene();
+    StageMap.SizeX = StageMap.SizeY = MapMaxSize;
+    for (int i = 0; i < MapMaxSize * MapMaxSize; ++i) StageMap.Chips[i] = static_cast<uint8_t>(1 + i % 255);
+    EditorMode = palette ? EditorModePalette : EditorModePaint;
+    EditorOverview = palette ? 0 : 1;
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        ClsDrawScreen();
+        ++SceneFrame;
+        UpdateStage();
+        MapEditorScene();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    if (ms.empty()) return;
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["worst_ms"] = ms.back();
+    state.counters["median_of_17ms"] = ms[ms.size() / 2] / 17;
+    state.counters["worst_of_17ms"] = ms.back() / 17;
+}
+
 }  // namespace
 
+BENCHMARK(EditorFrame)->ArgName("palette")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Update)->ArgName("full")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Paint)->ArgName("full")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
