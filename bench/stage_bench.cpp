@@ -2,8 +2,13 @@
 // frame 400 with every effect record live, 64 background particles, 550 radar blips, a
 // shake, the HUD and the radar; beside it the same frame with empty pools. The update
 // (painting off) and the painting are timed apart, as fractions of the 17 ms frame, and
-// the full-to-empty ratio is printed at the end. Beside them a frame of the map editor
-// over a full map, with its overview or its palette. Run by hand after ./test:
+// the full-to-empty ratio is printed at the end. Beside them, a placed frame with every
+// hostile, effect and heroine-shot record live and in view (enemies in every state, spirits,
+// attack objects with afterimages, G's charge; every effect kind, most of them small sparks
+// and pop-ups), the order aura with the darkening, the gathering frame, the flash and a
+// banner, bilinear on: painted frame by frame, with the median and the slowest frame in ms
+// and as shares of the 17 ms frame; and a frame of the map editor over a full map, with
+// its overview or its palette. Run by hand after ./test:
 //   build/release/bench/stage_bench
 #include <benchmark/benchmark.h>
 
@@ -11,11 +16,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
+#include <vector>
 #include <cstdlib>
 #include <filesystem>
-#include <vector>
 
+#include "frame/data_files.h"
 #include "frame/frame_state.h"
 #include "platform/DxLib.h"
 #include "stage/camera.h"
@@ -25,6 +32,7 @@
 #include "stage/stage_globals.h"
 #include "stage/stage_map.h"
 #include "stage/stage_pools.h"
+#include "placed_states.h"
 #include "stage_session.h"
 
 namespace fs = std::filesystem;
@@ -142,6 +150,10 @@ void Paint(benchmark::State& state) {
     StagePaintingOff = 1;
     UpdateStage();
     StagePaintingOff = 0;
+    // The update keeps the pool full with lives of 2^30 frames; painted, such a life grows
+    // every spark past the screen, so the painted effects are given lives within their kind's.
+    for (int i = 0; i < EffectPoolSize; ++i)
+        if (EffectPool[i].state != 0) EffectPool[i].timer = 1 + i % 24;
     const int32_t sh = ShakeOffset();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
@@ -184,6 +196,36 @@ void EditorFrame(benchmark::State& state) {
     state.counters["worst_ms"] = ms.back();
     state.counters["median_of_17ms"] = ms[ms.size() / 2] / 17;
     state.counters["worst_of_17ms"] = ms.back() / 17;
+// The placed frame (full 1) or the quiet stage it is placed in (full 0), each frame timed alone.
+void PaintPlaced(benchmark::State& state) {
+    const bool full = state.range(0) != 0;
+    PrepareFrame(false);
+    StagePaintingOff = 0;
+    if (full)
+        PlaceState(FindPlacedState("full-pools"), 0);
+    else
+        PlaceQuietStage();
+    // Each frame's own processor time, so a busy machine does not inflate it.
+    const auto now = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+    };
+    std::vector<double> frames;
+    for (auto _ : state) {
+        const double start = now();
+        ClsDrawScreen();
+        PaintStage(0);
+        frames.push_back(now() - start);
+    }
+    std::sort(frames.begin(), frames.end());
+    const double median = frames.empty() ? 0 : frames[frames.size() / 2];
+    const double slowest = frames.empty() ? 0 : frames.back();
+    state.counters["median_ms"] = median;
+    state.counters["slowest_ms"] = slowest;
+    state.counters["median_of_17ms"] = median / 1000 / FrameBudget;
+    state.counters["slowest_of_17ms"] = slowest / 1000 / FrameBudget;
+    SettingsBlock.Bilinear = 0;
 }
 
 }  // namespace
@@ -191,6 +233,7 @@ void EditorFrame(benchmark::State& state) {
 BENCHMARK(EditorFrame)->ArgName("palette")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Update)->ArgName("full")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Paint)->ArgName("full")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PaintPlaced)->ArgName("full")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

@@ -34,6 +34,11 @@ void InstallGame() {
     RegisterSceneHandler(SceneStage, UpdateStage);
     RegisterSceneHandler(SceneResults, UpdateStage);
     RegisterSceneHandler(SceneMapEditor, MapEditorPass);
-    // The results and menu screens register here as their subsystems land; until then
+    // The records screen, where miracle points are spent.
+    RegisterSceneHandler(SceneRecords, RecordsScreen);
+    // The settings screen and the key configuration it opens.
+    RegisterSceneHandler(SceneConfig, ConfigScreen);
+    RegisterSceneHandler(SceneKeyConfig, KeyConfigScreen);
+    // The results and the other menu screens register here as they land; until then
     // those scenes draw nothing.
 }

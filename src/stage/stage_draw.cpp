@@ -9,8 +9,11 @@
 #include "frame/resources.h"
 #include "platform/DxLib.h"
 #include "stage/camera.h"
+#include "stage/effect_draw.h"
+#include "stage/hostile_draw.h"
 #include "stage/hud.h"
 #include "stage/message_window.h"
+#include "stage/overlays.h"
 #include "stage/sheet_slots.h"
 #include "stage/sprite_frames.h"
 #include "stage/stage_globals.h"
@@ -158,29 +161,31 @@ void PaintStage(int32_t sh) {
     DrawStageMap(0, -sh);
     Opaque();
     // The sites come here.
-    // The partner's order aura comes here.
-    // The special-state darkening comes here.
+    DrawOrderAura(sh);
+    DrawSpecialDarkening();
     DrawEmotes(sh);
     // The items come here.
-    // The hostile objects and bosses come here.
+    DrawHostiles(sh);
     DrawHeroine(sh);
     DrawPartner(sh);
     if (bilinear) SetDrawMode(DX_DRAWMODE_BILINEAR);
     // The player-side objects come here.
-    // The effects' main and overlay passes come here.
+    DrawEffectsMain(sh);
+    DrawEffectsOverlay(sh);
     if (bilinear) SetDrawMode(DX_DRAWMODE_NEAREST);
     // The order selector and the order-given ring come here.
     // The taking, fusion and anti-purification gauges come here.
+    DrawAntiPurificationGauge(sh);
     // The take and fusion prompts come here.
-    // The gathering frame, the special-state cut-in and the failed-gathering white-out come here.
-    // The white flash comes here.
+    DrawGatheringAndSpecial(sh);
+    DrawFlash();
     Opaque();
     SetDrawArea(0, 0, 640, 480);
     const int32_t s = HudSlide();
     DrawHudPanel(s);
     if (SceneId == SceneMapEditor) return;
     DrawHudNumbers(s);
-    // The start, defeat, clear and lap banners come here.
+    DrawBanners(sh);
     DrawMessageWindow();
     DrawMiracleBanner();
     if (SceneFrame <= 15) {

@@ -29,6 +29,19 @@ TEST(SheetSlots, NameTheirSheets) {
         {SheetEf11, "ef11"},   {SheetEf14, "ef14"},     {SheetEf15, "ef15"},      {SheetEf24, "ef24"},
         {SheetEf26, "ef26"},   {SheetEf27, "ef27"},     {SheetEf36, "ef36"},      {SheetEf37, "ef37"},
         {SheetEmo01, "emo01"}, {SheetEmo01 + 6, "emo07"}, {SheetWin1 + 5, "win6"},
+        {SheetAtom, "atom"},   {SheetWin8, "win8"},     {SheetFont02, "font02"}, {SheetFont03, "font03"},
+        {SheetFont04, "font04"}, {SheetFont05, "font05"}, {SheetFont13, "font13"}, {SheetFont14, "font14"},
+        {SheetFont22, "font22"}, {SheetCut, "cut"},     {SheetBlock, "block"},   {SheetEn10, "en10"},
+        {SheetEf01, "ef01"},   {SheetEf02, "ef02"},     {SheetEf03, "ef03"},     {SheetEf04, "ef04"},
+        {SheetEf06, "ef06"},   {SheetEf07, "ef07"},     {SheetEf08, "ef08"},     {SheetEf09, "ef09"},
+        {SheetEf10, "ef10"},   {SheetEf12, "ef12"},     {SheetEf13, "ef13"},     {SheetEf16, "ef16"},
+        {SheetEf17, "ef17"},   {SheetEf18, "ef18"},     {SheetEf20, "ef20"},     {SheetEf20b, "ef20b"},
+        {SheetEf21, "ef21"},   {SheetEf22, "ef22"},     {SheetEf23, "ef23"},     {SheetEf25, "ef25"},
+        {SheetEf28, "ef28"},   {SheetEf29, "ef29"},     {SheetEf30, "ef30"},     {SheetEf31, "ef31"},
+        {SheetEf32, "ef32"},     {SheetEf33, "ef33"},
+        {SheetEf34, "ef34"},   {SheetEf35, "ef35"},     {SheetEf38, "ef38"},     {SheetEf39, "ef39"},
+        {SheetEf40, "ef40"},   {SheetEf41, "ef41"},     {SheetEf42, "ef42"},     {SheetEf43, "ef43"},
+        {SheetEf44, "ef44"},   {SheetEf45, "ef45"},     {SheetEf46, "ef46"},
     };
     for (const auto& s : slots) EXPECT_STREQ(SpriteSheetTable[s.slot].name, s.name) << s.slot;
 }
@@ -277,12 +290,25 @@ TEST_F(StageFrameTest, FadeInAndTheEditorsShorterFrame) {
     SceneFrame = 0;
     Paint(0);
     EXPECT_EQ(Pixel(10, 10), 0xffffffu);
+    // The start banner's white opening covers the screen until frame 24, so the fade-in is
+    // read from the call record: the last call, an additive white box over the whole screen.
+    const auto lastCall = [] {
+        headless::RecordKitCalls(true);
+        PaintStage(0);
+        const headless::KitCall last = headless::KitCalls().back();
+        headless::RecordKitCalls(false);
+        return last;
+    };
     SceneFrame = 8;
-    Paint(0);
-    EXPECT_EQ(Pixel(10, 10), 0x7f7f7fu);
+    headless::KitCall fade = lastCall();
+    EXPECT_EQ(fade.op, headless::CallDrawBox);
+    EXPECT_EQ(fade.blendMode, DX_BLENDMODE_ADD);
+    EXPECT_EQ(fade.blendParam, 127);
+    EXPECT_EQ(fade.x2, 640);
+    EXPECT_EQ(fade.y2, 480);
     SceneFrame = 16;
-    Paint(0);
-    EXPECT_EQ(Pixel(10, 10), 0u);
+    fade = lastCall();
+    EXPECT_FALSE(fade.op == headless::CallDrawBox && fade.blendMode == DX_BLENDMODE_ADD && fade.x2 == 640);
 
     SceneFrame = 400;
     Paint(0);

@@ -15,6 +15,13 @@
 //     --no-paint       leave the picture out (the state is the same)
 //     --window         in the real window, on the keyboard (run from the game folder)
 //     --quiet          print only the last line
+//   stage_run --showcase [STAGE] [--window]
+//                      the placed pictures (hostiles, effects, overlays, banners) one after
+//                      another on STAGE's resources (default C), a few seconds each; headless
+//                      it prints each picture's name and the hash of its last frame
+//   stage_run --picture-hashes FILE
+//                      rewrites the hashes of the placed frames listed in FILE
+//                      ("STAGE NAME K HASH" lines), keeping the list
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +38,8 @@
 #include "stage/stage_draw.h"
 #include "stage/stage_globals.h"
 #include "stage/stage_pools.h"
+#include "placed_states.h"
+#include "platform/DxLib.h"
 #include "stage_session.h"
 
 namespace {
@@ -50,13 +59,17 @@ struct Options {
     bool noPaint = false;
     bool window = false;
     bool quiet = false;
+    bool showcase = false;
+    const char* pictureHashes = nullptr;
 };
 
 int Usage() {
     std::fprintf(stderr,
                  "usage: stage_run STAGE [--frames N] [--seed S] [--input FILE | --input-seed S | --idle]\n"
                  "                 [--record SLOT] [--before STAGE:N] [--no-paint] [--window] [--quiet]\n"
-                 "       stage_run --play NAME [--frames N] [--before STAGE:N] [--no-paint] [--window]\n");
+                 "       stage_run --play NAME [--frames N] [--before STAGE:N] [--no-paint] [--window]\n"
+                 "       stage_run --showcase [STAGE] [--window]\n"
+                 "       stage_run --picture-hashes FILE\n");
     return 2;
 }
 
@@ -100,8 +113,14 @@ bool ParseOptions(int argc, char** argv, Options* o) {
         } else if (a == "--no-paint") o->noPaint = true;
         else if (a == "--window") o->window = true;
         else if (a == "--quiet") o->quiet = true;
+        else if (a == "--showcase") o->showcase = true;
+        else if (a == "--picture-hashes" && next) o->pictureHashes = next, ++i;
         else if (o->stage < 0 && ParseStage(argv[i]) >= 0) o->stage = ParseStage(argv[i]);
         else return false;
+    }
+    if (o->showcase || o->pictureHashes) {
+        if (o->stage < 0) o->stage = 2;
+        return o->play == nullptr;
     }
     if (o->play == nullptr && o->stage < 0) return false;
     if (o->play != nullptr && (o->recordSlot != 0 || o->inputFile || o->idle)) return false;
@@ -155,6 +174,72 @@ void PrintLine(bool quiet) {
     if (!quiet) std::fputs(LastLine, stdout);
 }
 
+// The placed pictures one after another, until the window is closed or Esc is pressed.
+void RunShowcase(bool window) {
+    for (int i = 0; i < PlacedStateCount(); ++i) {
+        const PlacedState& state = PlacedStateAt(i);
+        uint64_t hash = 0;
+        for (int32_t k = 0; k < state.frames; ++k) {
+            PlaceState(i, k);
+            if (window) {
+                ClearDrawScreen();
+                PaintStage(0);
+                SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 255);
+                ScreenFlip();
+                WaitTimer(17);
+                if (ProcessMessage() != 0 || CheckHitKey(KEY_INPUT_ESCAPE) == 1) return;
+            } else {
+                hash = PaintPlacedFrame();
+            }
+        }
+        if (!window) std::printf("%s %016llx\n", state.name, static_cast<unsigned long long>(hash));
+    }
+}
+
+// Rewrites FILE's "STAGE NAME K HASH" lines with the hashes of this build.
+int RecordPictureHashes(const char* path) {
+    struct Line {
+        char stage;
+        std::string name;
+        long k;
+    };
+    std::vector<Line> lines;
+    std::FILE* in = std::fopen(path, "r");
+    if (!in) {
+        std::fprintf(stderr, "stage_run: cannot read %s\n", path);
+        return 1;
+    }
+    char stage = 0, name[64];
+    long k = 0;
+    unsigned long long old = 0;
+    while (std::fscanf(in, " %c %63s %ld %llx", &stage, name, &k, &old) == 4) lines.push_back({stage, name, k});
+    std::fclose(in);
+    std::string out;
+    for (const Line& l : lines) {
+        const int i = FindPlacedState(l.name.c_str());
+        const int32_t s = ParseStage(std::string(1, l.stage).c_str());
+        if (i < 0 || s < 0) {
+            std::fprintf(stderr, "stage_run: no placed picture %c %s\n", l.stage, l.name.c_str());
+            return 1;
+        }
+        LoadPlacedStageResources(s);
+        PlaceState(i, static_cast<int32_t>(l.k));
+        char row[128];
+        std::snprintf(row, sizeof row, "%c %s %ld %016llx\n", l.stage, l.name.c_str(), l.k,
+                      static_cast<unsigned long long>(PaintPlacedFrame()));
+        out += row;
+    }
+    std::FILE* f = std::fopen(path, "w");
+    if (!f || std::fputs(out.c_str(), f) < 0) {
+        std::fprintf(stderr, "stage_run: cannot write %s\n", path);
+        if (f) std::fclose(f);
+        return 1;
+    }
+    std::fclose(f);
+    std::fprintf(stderr, "stage_run: %zu picture hashes written to %s\n", lines.size(), path);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -174,6 +259,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     StagePaintingOff = o.noPaint ? 1 : 0;
+    if (o.pictureHashes) {
+        const int rc = RecordPictureHashes(o.pictureHashes);
+        CloseStageSession();
+        return rc;
+    }
+    if (o.showcase) {
+        LoadPlacedStageResources(o.stage);
+        RunShowcase(o.window);
+        CloseStageSession();
+        return 0;
+    }
     const uint64_t inputSeed = o.inputSeedSet ? o.inputSeed : o.seed;
 
     if (o.beforeStage >= 0 && !o.window)

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Rewrites the hashes in tests/fixtures/picture_hashes.txt: the placed stage frames painted
+# on this build's stand-in resources. Run by hand, on purpose, when the picture changes
+# (never to quiet a failing test):
+#   tools/stage_run/record_picture_hashes.sh [BUILD_DIR]      (default build/release)
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+BUILD="$(realpath "${1:-$ROOT/build/release}")"
+folder="$(mktemp -d /tmp/zanthira_pictures_XXXXXX)"
+trap 'rm -rf "$folder"' EXIT
+mkdir -p "$folder"/{Data,Replay,MapData}
+ln -s "$BUILD/stand_ins/Resource.vxa" "$folder/Resource.vxa"
+cp "$ROOT/tests/fixtures/picture_hashes.txt" "$folder/hashes.txt"
+cd "$folder"
+"$BUILD/tools/stage_run/stage_run" --picture-hashes hashes.txt
+cp hashes.txt "$ROOT/tests/fixtures/picture_hashes.txt"
