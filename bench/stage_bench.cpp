@@ -196,6 +196,8 @@ void EditorFrame(benchmark::State& state) {
     state.counters["worst_ms"] = ms.back();
     state.counters["median_of_17ms"] = ms[ms.size() / 2] / 17;
     state.counters["worst_of_17ms"] = ms.back() / 17;
+}
+
 // The placed frame (full 1) or the quiet stage it is placed in (full 0), each frame timed alone.
 void PaintPlaced(benchmark::State& state) {
     const bool full = state.range(0) != 0;
