@@ -7,7 +7,8 @@
 // attack objects with afterimages, G's charge; every effect kind, most of them small sparks
 // and pop-ups), the order aura with the darkening, the gathering frame, the flash and a
 // banner, bilinear on: painted frame by frame, with the median and the slowest frame in ms
-// and as shares of the 17 ms frame. Run by hand after ./test:
+// and as shares of the 17 ms frame; and a frame of the map editor over a full map, with
+// its overview or its palette. Run by hand after ./test:
 //   build/release/bench/stage_bench
 #include <benchmark/benchmark.h>
 
@@ -25,6 +26,7 @@
 #include "frame/frame_state.h"
 #include "platform/DxLib.h"
 #include "stage/camera.h"
+#include "stage/map_editor.h"
 #include "stage/stage.h"
 #include "stage/stage_draw.h"
 #include "stage/stage_globals.h"
@@ -165,6 +167,37 @@ void Paint(benchmark::State& state) {
     state.counters["blips"] = blips;
 }
 
+// A whole frame of scene 50 (the frozen stage, then the editor) on a full 120 x 120 map
+// of nonzero chips: with the overview on (14,400 scaled chips), or with the palette open.
+void EditorFrame(benchmark::State& state) {
+    const bool palette = state.range(0) != 0;
+    StageNumber = 0;
+    SceneId = SceneMapEditor;
+    SceneFrame = 1;
+    StagePaintingOff = 0;
+    UpdateStage();
+    MapEditorScene();
+    StageMap.SizeX = StageMap.SizeY = MapMaxSize;
+    for (int i = 0; i < MapMaxSize * MapMaxSize; ++i) StageMap.Chips[i] = static_cast<uint8_t>(1 + i % 255);
+    EditorMode = palette ? EditorModePalette : EditorModePaint;
+    EditorOverview = palette ? 0 : 1;
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        ClsDrawScreen();
+        ++SceneFrame;
+        UpdateStage();
+        MapEditorScene();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    if (ms.empty()) return;
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["worst_ms"] = ms.back();
+    state.counters["median_of_17ms"] = ms[ms.size() / 2] / 17;
+    state.counters["worst_of_17ms"] = ms.back() / 17;
+}
+
 // The placed frame (full 1) or the quiet stage it is placed in (full 0), each frame timed alone.
 void PaintPlaced(benchmark::State& state) {
     const bool full = state.range(0) != 0;
@@ -199,6 +232,7 @@ void PaintPlaced(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(EditorFrame)->ArgName("palette")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Update)->ArgName("full")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Paint)->ArgName("full")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PaintPlaced)->ArgName("full")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

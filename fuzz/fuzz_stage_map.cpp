@@ -1,8 +1,8 @@
 // A stage played on a map file from outside: the input is the file, its length mod 8 the
 // stage, its input seed the lap that play starts in (so every lap's site points, kinds and
 // territories are read). The opening and 600 frames of scripted input (painted every 8th
-// frame and the last), then four painted frames of the map editor's stage. Headless, on
-// the game's own libraries.
+// frame and the last), then the map editor over it for a few hundred frames of input from
+// the data, and a save. Headless, on the game's own libraries.
 #include <unistd.h>
 
 #include <cstdint>
@@ -13,9 +13,12 @@
 #include "frame/frame_state.h"
 #include "frame/input_replay.h"
 #include "frame/trig_random.h"
+#include "platform/DxLib.h"
+#include "platform/headless.h"
 #include "stage/stage.h"
 #include "stage/stage_draw.h"
 #include "stage/stage_globals.h"
+#include "stage/stage_map.h"
 #include "stage_session.h"
 
 namespace {
@@ -43,6 +46,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int stage = static_cast<int>(size % 8);
     if (!WriteMap(stage, data, size)) return 0;
+    char path[32];
+    std::snprintf(path, sizeof path, "MapData/%02d.vxe", stage);
     uint64_t inputSeed = size;
     for (size_t i = 0; i < size && i < 64; ++i) inputSeed = inputSeed * 131 + data[i];
 
@@ -62,15 +67,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         StagePass(NextInputWord(g));
     }
 
-    // The editor's stage, frozen, painted with the lap's site points.
+    // The map editor over it, as scene 50 runs it: mouse, wheel, keys and pad taken from
+    // the data for a few hundred frames (never F1), then a save into this folder.
     StagePaintingOff = 0;
     EditorPlayTest = 0;
     SceneId = SceneMapEditor;
     SceneFrame = 1;
-    for (int f = 0; f < 4; ++f) {
-        UpdateStage();
-        ++SceneFrame;
+    constexpr int EditorKeys[] = {KEY_INPUT_SPACE, KEY_INPUT_V, KEY_INPUT_L, KEY_INPUT_LSHIFT, KEY_INPUT_K};
+    for (int f = 0; f < 300 && SceneId == SceneMapEditor; ++f) {
+        const auto at = [&](int k) { return size == 0 ? 0 : data[(static_cast<size_t>(f) * 5 + k) % size]; };
+        const int x = (static_cast<int8_t>(at(0)) * 6) + 320, y = (static_cast<int8_t>(at(1)) * 5) + 240;
+        headless::SetMouse(at(4) == 255 ? -1000000 : x, y, at(2) & 3);
+        if (at(2) & 4) headless::AddMouseWheel(at(2) & 8 ? -1 : 1);
+        for (int k = 0; k < 5; ++k) headless::SetKey(EditorKeys[k], (at(3) >> k) & 1);
+        StagePass(static_cast<uint32_t>(at(4)) & 0x7f);
     }
-    StagePass(0);  // the scene has no handler yet: the pass only draws nothing and flips
+    headless::ReleaseAllKeys();
+    headless::SetMouse(0, 0, 0);
+    // A play-test can end in the results; only the editor saves.
+    if (SceneId != SceneMapEditor) return 0;
+    SaveStageMap(stage);
+    std::FILE* saved = std::fopen(path, "rb");
+    if (saved) {
+        // The save is the whole image or nothing.
+        if (std::fseek(saved, 0, SEEK_END) != 0 || std::ftell(saved) != 30984) std::abort();
+        std::fclose(saved);
+    }
     return 0;
 }

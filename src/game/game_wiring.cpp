@@ -7,12 +7,22 @@
 #include "stage/message_window.h"
 #include "stage/stage.h"
 
+namespace {
+
 // Scene 5: the stage goes on under the results overlay, and the overlay runs on every
 // pass, even the one on which F1 sent the stage to the title.
-static void StageUnderResults() {
+void StageUnderResults() {
     UpdateStage();
     ResultsScene();
 }
+
+// Scene 50: the stage, frozen unless play-tested, with the map editor over it.
+void MapEditorPass() {
+    UpdateStage();
+    MapEditorScene();
+}
+
+}  // namespace
 
 void InstallGame() {
     // The news tables are built at start-up, and an open event dialogue holds the game.
@@ -30,10 +40,10 @@ void InstallGame() {
     // The stage runs alone (4) and under the results overlay (5).
     RegisterSceneHandler(SceneStage, UpdateStage);
     RegisterSceneHandler(SceneResults, StageUnderResults);
+    RegisterSceneHandler(SceneMapEditor, MapEditorPass);
     // The records screen, where miracle points are spent.
     RegisterSceneHandler(SceneRecords, RecordsScreen);
     // The settings screen and the key configuration it opens.
     RegisterSceneHandler(SceneConfig, ConfigScreen);
     RegisterSceneHandler(SceneKeyConfig, KeyConfigScreen);
-    // The map editor registers here when it lands; until then scene 50 draws nothing.
 }

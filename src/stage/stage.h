@@ -25,6 +25,9 @@ void FreeStageState(StageStateCopy* copy);
 // The scene handler of the stage (4), the stage under the results (5) and under the map
 // editor (50): starts the stage on its first frame, updates it in the play order, draws it.
 void UpdateStage();
+// The map editor's pass over the stage in scene 50, after UpdateStage: mouse and keys,
+// the edits of the mode in force, the cursor, and its texts, cursor and overview drawn.
+void MapEditorScene();
 // Every pool and stage global cleared, the actors placed, the run record begun, the map
 // loaded with its hazards, the stage's messages built.
 void InitStage();

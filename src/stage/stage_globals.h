@@ -41,7 +41,8 @@ extern int32_t ShakeCounter;      // frames of shake left
 extern int32_t FlashRemaining;
 extern int32_t FlashLength;
 
-// Map editor: read by the stage, written by the editor, kept across stage starts.
+// Map editor: read by the stage, written by the editor; the stage start clears them,
+// ClearStageGlobals does not.
 extern uint8_t EditorPlayTest;     // 0 freezes the editor's stage
 extern uint8_t EditorMouseOutside; // 1 while the mouse lies outside the screen
 

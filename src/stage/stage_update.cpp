@@ -68,6 +68,10 @@ void InitStage() {
     ClearEmoteSlots();
     // Every stage global, not only the listed ones: a run depends on seed, input and map alone.
     ClearStageGlobals();
+    // The editor's switches start off: a visit after one that ended mid play-test starts
+    // frozen, and no visit reaches the hash of a later run.
+    EditorPlayTest = 0;
+    EditorMouseOutside = 0;
 
     const StartPoint& start = StartPoints[StageNumber >= 0 && StageNumber < 8 ? StageNumber : 0];
     Heroine.x = start.heroineX;

@@ -92,13 +92,22 @@ TEST_F(StageUpdateTest, StartClearsEveryPoolAndGlobalAndPlacesTheActors) {
 }
 
 TEST_F(StageUpdateTest, TheEditorsStageSkipsTheOpeningAndWaitsForThePlayTest) {
+    // Switches left on by an earlier visit do not reach the new visit's first pass.
+    SceneId = SceneMapEditor;
+    EditorPlayTest = 1;
+    EditorMouseOutside = 1;
+    SceneFrame = 1;
+    UpdateStage();
+    EXPECT_EQ(SceneFrame, 180);
+    EXPECT_EQ(RunFrames, 0);
+    EXPECT_EQ(EditorPlayTest, 0);
+    EXPECT_EQ(EditorMouseOutside, 0);
     for (int playTest : {0, 1}) {
-        SceneId = SceneMapEditor;
         EditorPlayTest = static_cast<uint8_t>(playTest);
-        SceneFrame = 1;
+        const int32_t before = RunFrames;
+        ++SceneFrame;
         UpdateStage();
-        EXPECT_EQ(SceneFrame, 180);
-        EXPECT_EQ(RunFrames, playTest) << "play-test " << playTest;
+        EXPECT_EQ(RunFrames, before + playTest) << "play-test " << playTest;
     }
     EditorPlayTest = 0;
 }
