@@ -65,6 +65,8 @@ TEST_F(ReplayRoundTrip, ALostRunSavedInSlot3PlaysBackToTheSameLines) {
     const KeyMaskData playerKeys = KeyMasks;
 
     // The title's start of a recorded run.
+    // A top five out of reach, whatever the laps the sites go through meanwhile.
+    for (int32_t& top : ScoreTable[4].top) top = 2000000000;
     StageNumber = 4;
     SceneId = SceneStage;
     SceneFrame = 1;
@@ -73,7 +75,7 @@ TEST_F(ReplayRoundTrip, ALostRunSavedInSlot3PlaysBackToTheSameLines) {
     BeginReplay(&ReplayMode, nullptr);
     const Played recorded = PlayStage();
     ASSERT_EQ(SceneId, SceneResults);
-    ASSERT_GT(recorded.lines.size(), 6000u);
+    ASSERT_GT(recorded.lines.size(), 360u);  // past the opening and the 180 frames she lies defeated
 
     // The results: the tally skipped, the stage lost and out of the top five, YES, slot 3,
     // the name "A" ended at position 1.

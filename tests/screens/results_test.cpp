@@ -54,6 +54,7 @@ protected:
         for (int guard = 0; SceneId == SceneStage && guard < 2000; ++guard) RunFramePass();
         ASSERT_EQ(SceneId, SceneResults);
         ASSERT_EQ(ResultsFrame, 0);
+        Lap = 0;  // whatever the sites made of the laps meanwhile
         CurrentRunRecord.score = static_cast<int32_t>(finalScore - 10000u);  // lap 1
         CurrentRunRecord.maxFaith = 0;
         CurrentRunRecord.avgFaith = 0;

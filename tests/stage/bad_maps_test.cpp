@@ -78,7 +78,8 @@ TEST_P(BadMaps, TheStageRunsThreeThousandFrames) {
         ASSERT_LE(made, 64) << f;
         ASSERT_TRUE(HostileInvariants()) << f;
     }
-    EXPECT_TRUE(StageRunning());
+    // An empty map clears at once: the run may have reached its results.
+    EXPECT_TRUE(StageRunning() || SceneId == SceneResults);
     CloseStageSession();
 }
 
