@@ -17,11 +17,15 @@
 #include "archive/archive.h"
 #include "archive/archive_table.h"
 #include "archive/file_layer.h"
+#include "frame/data_files.h"
+#include "frame/frame_loop.h"
 #include "frame/frame_state.h"
 #include "frame/resources.h"
+#include "game/game_wiring.h"
 #include "platform/DxLib.h"
 #include "platform/headless.h"
 #include "platform/platform_internal.h"
+#include "screens/records.h"
 
 namespace {
 
@@ -180,10 +184,47 @@ void BM_PlainRead(benchmark::State& state) {
     state.SetBytesProcessed(bytes);
 }
 
+// The gallery's purchase frame: the records screen's pass that buys illustration 9, saves
+// the progress and writes its three wallpapers (three archive loads, three PNGs at zlib
+// level 0, about 12 MB). The game accepts one long frame here; it should stay well under a second.
+void BM_GalleryPurchaseFrame(benchmark::State& state) {
+    if (!EnsureReady(state)) return;
+    static const bool installed = [] {
+        InstallGame();
+        SetDataDefaults();  // the default button masks: Z confirms
+        return true;
+    }();
+    (void)installed;
+    headless::UseVirtualClock(1000);  // the loop's pacing waits on this clock, not the real one
+    fs::create_directories("Wallpaper");
+    fs::create_directories("Data");
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all("Wallpaper");
+        fs::create_directories("Wallpaper");
+        ProgressBlock.IllustrationUnlocked[9] = 0;
+        ProgressBlock.MiraclePoints = 1;
+        ClearRecordsState();
+        RecordsCursor = RecordsGallery;
+        RecordsPageCursor = 9;
+        RecordsDialog = DialogYes;
+        SceneId = SceneRecords;
+        headless::SetJoypadBits(0);
+        RunFramePass();
+        headless::SetJoypadBits(KeyMasks.Mask[KeyAttack]);
+        state.ResumeTiming();
+        RunFramePass();
+    }
+    headless::SetJoypadBits(0);
+    if (!fs::exists("Wallpaper/w10_1024_768.png") || ProgressBlock.IllustrationUnlocked[9] != 1)
+        state.SkipWithError("the purchase frame wrote no wallpaper");
+}
+
 BENCHMARK(BM_LoadGameResources)->DenseRange(0, kLoads - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArchiveLayerRead)->DenseRange(0, kLoads - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeImages)->DenseRange(0, kLoads - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainRead)->DenseRange(0, kLoads - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GalleryPurchaseFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 

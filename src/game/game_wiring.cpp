@@ -23,6 +23,8 @@ void InstallGame() {
     // The stage runs alone (4) and under the results overlay (5).
     RegisterSceneHandler(SceneStage, UpdateStage);
     RegisterSceneHandler(SceneResults, UpdateStage);
-    // The results and menu screens register here as their subsystems land; until then
+    // The records screen, where miracle points are spent.
+    RegisterSceneHandler(SceneRecords, RecordsScreen);
+    // The results and the other menu screens register here as they land; until then
     // those scenes draw nothing.
 }

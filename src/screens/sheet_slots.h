@@ -11,6 +11,7 @@ enum ScreenSheetSlot {
     SheetFont17 = 23,   // sub-captions
     SheetFont18 = 24,   // stage subtitles
     SheetFont20 = 26,   // records words, option labels
+    SheetFont21 = 27,   // the gallery's bought notice
     SheetLogo = 30,     // "c_logo"
     SheetLogo2 = 31,    // "c_logo2"
     SheetBack = 32,
@@ -27,4 +28,6 @@ enum ScreenSheetSlot {
     SheetCreditsBack = 118,   // "xx"
     SheetCreditsCards = 119,  // "xx2"
     SheetCreditsLines = 120,  // "xx3"
+    SheetThumbnails = 121,    // "w_list": locked 0..9, unlocked 10..19
+    SheetThumbnailLight = 122,  // "w_list2"
 };

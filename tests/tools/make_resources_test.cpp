@@ -267,7 +267,7 @@ TEST_F(MakeResources, TheKitDecodesEverySound) {
 // pixels of every cell are see-through, so no word is clipped at its edge.
 TEST_F(MakeResources, TitleAndCreditsWordsFitTheirCells) {
     const char* sheets[] = {"c_logo", "c_logo2", "tit1",   "tit2",   "tit3",   "font01", "font07", "font08", "font09",
-                            "font10", "font12",  "font17", "font18", "font20", "rank2",  "xx2",    "xx3"};
+                            "font10", "font12",  "font17", "font18", "font20", "font21", "rank2",  "xx2",    "xx3"};
     for (const char* name : sheets) {
         SpriteSheetEntry e{};
         for (int i = 0; i < SpriteSheetFileCount; ++i)

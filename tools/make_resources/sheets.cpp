@@ -79,7 +79,7 @@ const std::vector<WordSheet>& WordSheets() {
          19,
          {255, 255, 255},
          0},
-        {"font21", {"插图已解锁! 壁纸已导出"}, 28, {255, 240, 160}, 0},
+        {"font21", {"插图已解锁!"}, 28, {255, 240, 160}, 0},
         {"font22", {"神", "威", "降", "临"}, 120, {255, 230, 120}, 3},
         {"rank2",
          {"无评价", "见习生", "初心者", "修行者", "熟练者", "祈愿者", "守护者", "引导者", "贤者", "圣者", "奇迹之子",
@@ -115,7 +115,8 @@ void PaintWords(Canvas& c, const SpriteSheetEntry& e, const WordSheet& w) {
         // Labels drawn by their left corner read best from the left edge.
         if (Is(e, "font01") || Is(e, "font20") || Is(e, "font12")) align = AlignLeft;
         if (Is(e, "font12") && f >= 6 && f <= 10) align = AlignCentre;
-        if (Is(e, "font20") && (f == 0 || f >= 10)) align = AlignCentre;
+        // The records header's two labels stand left of their numbers.
+        if (Is(e, "font20") && (f == 0 || (f >= 10 && f <= 14))) align = AlignCentre;
         DrawText(c, cell, w.words[f], style, align);
     }
 }
