@@ -221,7 +221,8 @@ struct KindTable {
         for (int k = 26; k <= 29; ++k) ai[k] = EnemyAi;
         ai[HostileKindAimedShot] = AimedShotAi;
         ai[HostileKindRoamingShot] = RoamingShotAi;
-        // Kind 25, the fixed hazard, never moves; bosses and their attacks come later.
+        for (int k = HostileKindRingShot; k <= HostileKindBall; ++k) ai[k] = UpdateAttackObject;
+        // Kind 25, the fixed hazard, never moves; the bosses come later.
     }
 };
 constexpr KindTable Kinds;

@@ -308,8 +308,9 @@ void HitBox(const ObjectRecord& o, int32_t& w, int32_t& h) {
     case 15: case 18: case 22: w = h = 4; break;
     case 17: w = h = 36; break;
     case 19:
-        w = o.angle == 0 ? 120 : 68;
-        h = o.angle == 0 ? 68 : 120;
+        // Boxed as drawn: level at 0 and at 128 (the third strike of a cross).
+        w = o.angle % 128 == 0 ? 120 : 68;
+        h = o.angle % 128 == 0 ? 68 : 120;
         break;
     case 20: case 23: w = h = 24; break;
     default: break;
@@ -412,9 +413,10 @@ void UpdateHostile(ObjectRecord* o, int32_t /*slot*/) {
     if (o->freeze > 0) {
         --o->freeze;
     } else {
+        // A mine or missile the heroine launched, carries or threw bursts at once.
+        if (BurstHandledMine(o)) return;
         switch (o->state) {
         case HostileLaunched:
-            // The mine's own launched, carried and thrown frames come with the bosses.
             if (o->spawnMode == SpawnNormal) {
                 LaunchedFrame(o);
             } else if (!DyingFrame(o)) {
