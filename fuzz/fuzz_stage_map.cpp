@@ -75,6 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SceneFrame = 1;
     constexpr int EditorKeys[] = {KEY_INPUT_SPACE, KEY_INPUT_V, KEY_INPUT_L, KEY_INPUT_LSHIFT, KEY_INPUT_K};
     for (int f = 0; f < 300 && SceneId == SceneMapEditor; ++f) {
+        // Painted every 8th frame, as play is: a hostile map's territories fill the screen
+        // many times over, and every frame painted would outlast the run's time limit.
+        StagePaintingOff = (f % 8 == 7 || f == 299) ? 0 : 1;
         const auto at = [&](int k) { return size == 0 ? 0 : data[(static_cast<size_t>(f) * 5 + k) % size]; };
         const int x = (static_cast<int8_t>(at(0)) * 6) + 320, y = (static_cast<int8_t>(at(1)) * 5) + 240;
         headless::SetMouse(at(4) == 255 ? -1000000 : x, y, at(2) & 3);
