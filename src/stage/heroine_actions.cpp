@@ -34,6 +34,14 @@ bool PressedLately(const int32_t* counters) { return counters[0] == 1 || counter
 
 bool OnGroundOrHovering(const ObjectRecord& h) { return h.flag == 0 || HoverState == 1; }
 bool FallingFree(const ObjectRecord& h) { return h.flag != 0 && HoverState != 1; }
+
+// The ground actions end when she leaves the ground without hovering; true when this one did.
+bool LeaveWhenFalling(ObjectRecord& h) {
+    if (!FallingFree(h)) return false;
+    h.timer = 0;
+    h.state = HeroineAirborne;
+    return true;
+}
 bool Repeats() { return Held(HoldAttack) && IsInGame(); }
 
 void PlayDirect(int id) { PlaySoundMem(SoundEffectHandles[id], DX_PLAYTYPE_BACK, 1); }
@@ -105,11 +113,7 @@ void Attack(ObjectRecord& h, int32_t t) {
 }
 
 void Catch(ObjectRecord& h, int32_t t) {
-    if (FallingFree(h)) {
-        h.timer = 0;
-        h.state = HeroineAirborne;
-        return;
-    }
+    if (LeaveWhenFalling(h)) return;
     if (t == 4)
         if (ObjectRecord* r = FirstFreePlayerSide()) SpawnHeroineShot(r, &h, KindGrabField, PlayerSideSlot(r));
     if (t % 16 == 1) PlaySoundEffect(SeAir, DX_PLAYTYPE_BACK);
@@ -128,10 +132,7 @@ void Catch(ObjectRecord& h, int32_t t) {
 }
 
 void Throw(ObjectRecord& h, int32_t t) {
-    if (FallingFree(h)) {
-        h.timer = 0;
-        h.state = HeroineAirborne;
-    }
+    LeaveWhenFalling(h);
     if (t == 1) {
         PlayDirect(SeDoll2);
         const bool right = Held(HoldRight), left = Held(HoldLeft), up = Held(HoldUp), down = Held(HoldDown);
@@ -154,10 +155,7 @@ void Throw(ObjectRecord& h, int32_t t) {
 }
 
 void Taking(ObjectRecord& h, int32_t t) {
-    if (FallingFree(h)) {
-        h.timer = 0;
-        h.state = HeroineAirborne;
-    }
+    LeaveWhenFalling(h);
     if (t == 4) {
         if (FindSiteNear(&h, 43, 0)) {
             if (SiteRecord* site = TakenSite(h)) BeginSiteTaking(*site);
@@ -219,10 +217,7 @@ void TakenScene(ObjectRecord& h, int32_t t) {
 }
 
 void ChoosingOrder(ObjectRecord& h, int32_t t) {
-    if (FallingFree(h)) {
-        h.timer = 0;
-        h.state = HeroineAirborne;
-    }
+    LeaveWhenFalling(h);
     if (h.freeze > 0)
         --h.freeze;
     else if (h.freeze < 0)
@@ -348,11 +343,7 @@ void SpecialStart(ObjectRecord& h, int32_t t) {
 
 void Fusing(ObjectRecord& h, int32_t t) {
     CameraMode = 2;
-    if (FallingFree(h)) {
-        h.timer = 0;
-        h.state = HeroineAirborne;
-        CameraMode = 0;
-    }
+    if (LeaveWhenFalling(h)) CameraMode = 0;
     if (t == 4) {
         if (!IsFusionInRange(h)) {
             h.timer = 0;

@@ -223,7 +223,8 @@ uint8_t ThrowAngle(const ObjectRecord& owner) {
     }
     if (up) return static_cast<uint8_t>(62 + GetRand(4));
     if (down) return static_cast<uint8_t>(190 + GetRand(4));
-    return static_cast<uint8_t>(owner.facing == 1 ? 124 + GetRand(3) : 1 + GetRand(3));
+    const int32_t spread = GetRand(3);
+    return static_cast<uint8_t>((owner.facing == 1 ? 124 : 1) + spread);
 }
 
 void CarriedFrame(ObjectRecord* o) {
