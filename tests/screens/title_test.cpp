@@ -2,8 +2,15 @@
 // a stage run, the editor, the attract demo, quit) and the stage choice's bound.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
 
 #include "screen_fixture.h"
 #include "screens/sheet_slots.h"
@@ -249,14 +256,48 @@ TEST_F(TitlePaths, ACountdownPendingAtTheDemoDoesNotOutliveIt) {
     EXPECT_EQ(TitleMenuItem, TitlePrompt);
 }
 
-TEST_F(TitlePaths, AMissingDemoFileEndsTheProgram) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            EnterTitle();
-            RunUntilFrame(1981);
-        },
-        ::testing::ExitedWithCode(1), "");
+// A demo its playback would refuse never starts: the idle count starts again, the log says
+// why once, and a playable file put in later plays at the next round.
+TEST_F(TitlePaths, ADemoThatCannotPlayLeavesTheTitleWaiting) {
+    struct Case {
+        const char* name;
+        std::function<void(TitlePaths&)> make;
+    };
+    const Case cases[] = {
+        {"missing", [](TitlePaths&) {}},
+        {"cut short",
+         [](TitlePaths& f) {
+             f.WriteDemo(1, 40);
+             std::vector<unsigned char> bytes = f.ReadBytes("Replay/demo1.dat");
+             bytes.pop_back();
+             f.WriteBytes("Replay/demo1.dat", bytes);
+         }},
+        {"stage 9", [](TitlePaths& f) { f.WriteDemo(9, 40); }},
+        {"fifo", [](TitlePaths&) { ASSERT_EQ(mkfifo("Replay/demo1.dat", 0600), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.make(*this);
+        EnterTitle();
+        RunUntilFrame(1981);
+        EXPECT_EQ(SceneId, SceneTitle);
+        EXPECT_EQ(TitleIdleFrames, 0);
+        RunUntilFrame(1981 + 1800);
+        EXPECT_EQ(SceneId, SceneTitle);
+        std::ifstream in("Log.txt", std::ios::binary);
+        const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_NE(log.find("demo1.dat"), std::string::npos) << log;
+        if (std::strcmp(c.name, "missing") != 0) continue;  // once is enough for the file put back
+        WriteDemo(1, 40);
+        RunUntilFrame(1980 + 3600);
+        EXPECT_EQ(SceneId, SceneTitle);
+        Passes(1);
+        EXPECT_EQ(SceneId, SceneStage);
+        EXPECT_EQ(ReplayMode, ReplayPlayback);
+    }
 }
 
 // The stage choice at rest: no countdown, the title long past its introduction.
