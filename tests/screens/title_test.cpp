@@ -300,6 +300,65 @@ TEST_F(TitlePaths, ADemoThatCannotPlayLeavesTheTitleWaiting) {
     }
 }
 
+// Every item leads to its screen and back the way that screen is left, the title coming
+// back on the same item without a fresh introduction; then F8 opens the editor and F1
+// leaves it for the title.
+TEST_F(TitlePaths, EveryItemLeadsToItsScreenAndBack) {
+    struct Visit {
+        int32_t item;
+        int32_t scene;  // SceneTitle: the stage choice, on the title itself
+        std::function<void(TitlePaths&)> leave;
+    };
+    const auto jump = [](TitlePaths& f) { f.Press(PadJump); };
+    const Visit visits[] = {
+        {TitleStart, SceneTitle, jump},
+        {TitleHighScores, SceneHighScores, jump},
+        {TitleReplays, SceneReplayList, jump},
+        {TitleSettings, SceneConfig,
+         [](TitlePaths& f) {
+             for (int i = 0; i < 3; ++i) f.Press(PadDown);
+             f.Press(PadAttack);  // the keys row
+             ASSERT_EQ(SceneId, SceneKeyConfig);
+             for (int i = 0; i < 4; ++i) f.Press(PadDown);
+             f.Press(PadAttack);  // EXIT
+             ASSERT_EQ(SceneId, SceneConfig);
+             f.Press(PadJump);  // to the exit row
+             f.Press(PadAttack);
+         }},
+        {TitleRecords, SceneRecords, jump},
+    };
+    EnterTitleMenu();
+    for (const Visit& v : visits) {
+        SCOPED_TRACE(v.item);
+        while (TitleMenuItem != v.item) Press(PadDown);
+        PassWith(PadAttack);
+        Passes(12);
+        EXPECT_EQ(SceneId, v.scene);
+        if (v.scene == SceneTitle) {
+            EXPECT_EQ(TitleMenuItem, TitleStageChoice);
+        }
+        Passes(60);  // any opening of the screen played out
+        v.leave(*this);
+        for (int guard = 0; SceneId != SceneTitle && guard < 200; ++guard) RunFramePass();
+        ASSERT_EQ(SceneId, SceneTitle);
+        Passes(1);
+        EXPECT_EQ(TitleMenuItem, v.item);
+        EXPECT_GT(SceneFrame, 180);  // no fresh introduction
+        EXPECT_EQ(TitleCountdown, 0);
+    }
+    headless::SetKey(KEY_INPUT_F8, true);
+    RunFramePass();
+    headless::SetKey(KEY_INPUT_F8, false);
+    ASSERT_EQ(SceneId, SceneMapEditor);
+    Passes(30);
+    headless::SetKey(KEY_INPUT_F1, true);
+    RunFramePass();
+    headless::SetKey(KEY_INPUT_F1, false);
+    for (int guard = 0; SceneId != SceneTitle && guard < 200; ++guard) RunFramePass();
+    EXPECT_EQ(SceneId, SceneTitle);
+    EXPECT_EQ(ReplayMode, ReplayNone);
+}
+
 // The stage choice at rest: no countdown, the title long past its introduction.
 class StageChoice : public ScreenTest {
 protected:
