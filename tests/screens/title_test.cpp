@@ -281,19 +281,24 @@ TEST_F(TitlePaths, ADemoThatCannotPlayLeavesTheTitleWaiting) {
         SetUp();
         c.make(*this);
         EnterTitle();
-        RunUntilFrame(1981);
-        EXPECT_EQ(SceneId, SceneTitle);
-        EXPECT_EQ(TitleIdleFrames, 0);
-        RunUntilFrame(1981 + 1800);
-        EXPECT_EQ(SceneId, SceneTitle);
+        RunUntilFrame(181);
+        // Each round: the idle count brought to the pass before the demo (the wait itself is
+        // the "demo" path's), then that pass.
+        for (int round = 0; round < 2; ++round) {
+            TitleIdleFrames = 1789;
+            Passes(10);
+            EXPECT_EQ(TitleIdleFrames, 1799);
+            Passes(1);
+            EXPECT_EQ(SceneId, SceneTitle);
+            EXPECT_EQ(TitleIdleFrames, 0);
+        }
         std::ifstream in("Log.txt", std::ios::binary);
         const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
         EXPECT_NE(log.find("demo1.dat"), std::string::npos) << log;
         if (std::strcmp(c.name, "missing") != 0) continue;  // once is enough for the file put back
         WriteDemo(1, 40);
-        RunUntilFrame(1980 + 3600);
-        EXPECT_EQ(SceneId, SceneTitle);
+        TitleIdleFrames = 1799;
         Passes(1);
         EXPECT_EQ(SceneId, SceneStage);
         EXPECT_EQ(ReplayMode, ReplayPlayback);
