@@ -18,6 +18,7 @@
 #include "stage/map_editor.h"
 #include "stage/run_record.h"
 #include "stage/sheet_slots.h"
+#include "stage/sites.h"
 #include "stage/stage.h"
 #include "stage/stage_map.h"
 
@@ -1039,12 +1040,24 @@ TEST_F(MapEditorTest, AnEditedMapIsWhatTheStagePlays) {
     EXPECT_EQ(saved.SitePointCounts[0][0], 1);
     EXPECT_EQ(saved.SitePoints[0][0][0].y, (floorRow - 2) * 32);
 
-    // Then the stage itself, started as the title starts a run.
+    // Then the stage itself, started as stage_run starts a recorded run.
     Step(0, {KEY_INPUT_F1});
     RegisterSceneHandler(SceneTitle, TitleStartsARecordedRun);
     Step();
     ASSERT_EQ(SceneId, SceneStage);
-    for (int i = 0; i < 240; ++i) Step();
+    int passes = 0;
+    for (; passes < 400 && LapFrame != 64; ++passes) {
+        Step();
+        ASSERT_EQ(LiveSiteCount(), 0) << "before lap frame 64, at pass " << passes;
+    }
+    ASSERT_EQ(LapFrame, 64);
+    // From lap frame 64 the lap's one group stands on the point placed in the editor.
+    const float siteX = saved.SitePoints[0][0][0].x + 16.0f, siteY = saved.SitePoints[0][0][0].y - 16.0f;
+    for (; passes < 240; ++passes) {
+        Step();
+        ASSERT_EQ(LiveSiteCount(), 1) << "lap frame " << LapFrame - 1;
+        EXPECT_TRUE(SiteTable[0].x == siteX && SiteTable[0].y == siteY) << SiteTable[0].x << "," << SiteTable[0].y;
+    }
     EXPECT_EQ(Heroine.flag, 0) << "she stands";
     EXPECT_LT(Heroine.y, floorRow * 32.0f);
     EXPECT_GT(Heroine.y, floorRow * 32.0f - 64);
