@@ -99,13 +99,14 @@ protected:
         return ReadBytes(path);
     }
 
-    // The editor opened as the title's F8 leaves it: its first pass is the next.
-    void OpenEditor(int stage = 0) {
+    // The editor opened as the title's F8 leaves it: its first pass is the next. Scripts
+    // that pick the stage first may skip the F8's load, as the pick loads again.
+    void OpenEditor(int stage = 0, bool loadResources = true) {
         StageNumber = stage;
         SceneId = SceneMapEditor;
         SceneFrame = 1;
         ReplayMode = ReplayNone;
-        LoadGameResources(1);
+        if (loadResources) LoadGameResources(1);
         Step();
     }
 
@@ -479,12 +480,20 @@ const EditRun EditRuns[] = {
 TEST_F(MapEditorEdits, EachScriptSavesTheStartImagePlusItsChanges) {
     for (const EditRun& run : EditRuns) {
         SCOPED_TRACE(run.name);
-        TearDown();
-        SetUp();
+        // Each script is a new visit of one session (the visit resets the stage and the
+        // editor); loading the sheets once per script is what would make this slow.
+        headless::ReleaseAllKeys();
+        SeedRandom(4321);
+        EditorStage = 0;
+        EditorChip = 0;
+        mouseX = 320;
+        mouseY = 240;
+        buttons = 0;
         StageMapImage start = BaseMap();
         if (run.start) run.start(start);
         WriteMap(0, start);
-        OpenEditor(0);
+        OpenEditor(0, false);
+        ASSERT_EQ(EditorMode, EditorModeStage);
         run.script(*this);
         ASSERT_TRUE(EditorMode == EditorModeSize || EditorMode == EditorModePaint || EditorMode == EditorModeSites)
             << int(EditorMode);
