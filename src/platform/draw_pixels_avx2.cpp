@@ -218,6 +218,13 @@ AVX2_INLINE __m256 Pairs(const uint32_t* base, int32_t a, int32_t b, int32_t c, 
     return _mm256_castpd_ps(_mm256_insertf128_pd(_mm256_castpd128_pd256(lo), hi, 1));
 }
 
+// (p (256 - f) + q f) >> 8 per 16-bit lane as p + floor((q - p) f / 256), from
+// w = 2f (0 to 512): the high half of (q - p) 128 times 2f. One product instead
+// of two, the same integers.
+AVX2_INLINE __m256i StepLanes16(__m256i p, __m256i q, __m256i w) {
+    return _mm256_add_epi16(p, _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(q, p), 7), w));
+}
+
 // The filter eight pixels at a time with each pixel's two texels of a row
 // fetched as one 64-bit pair. A pair starts at the neighbour clamped to
 // [x1, x2 - 2], so both its texels lie inside the box; where clamping made the
@@ -237,7 +244,7 @@ __attribute__((target("avx2"))) void SampleBlendBilinearAvx2(const SampleRow* ro
     const __m256i stride32 = _mm256_set1_epi32(stride);
     const __m256i ex1 = _mm256_set1_epi32(box.x1), ex2 = _mm256_set1_epi32(box.x2 - 2);
     const __m256i ey1 = _mm256_set1_epi32(box.y1), ey2 = _mm256_set1_epi32(box.y2 - 2);
-    const __m256i w256 = _mm256_set1_epi32(256), c256 = _mm256_set1_epi16(256), zero = _mm256_setzero_si256();
+    const __m256i w256 = _mm256_set1_epi32(256), zero = _mm256_setzero_si256();
     const __m256i stepUa = _mm256_setr_epi64x(0, du, 4 * du, 5 * du), stepUb = _mm256_setr_epi64x(2 * du, 3 * du, 6 * du, 7 * du);
     const __m256i stepVa = _mm256_setr_epi64x(0, dv, 4 * dv, 5 * dv), stepVb = _mm256_setr_epi64x(2 * dv, 3 * dv, 6 * dv, 7 * dv);
     const __m256i du8 = _mm256_set1_epi64x(du * 8), dv8 = _mm256_set1_epi64x(dv * 8);
@@ -307,21 +314,20 @@ __attribute__((target("avx2"))) void SampleBlendBilinearAvx2(const SampleRow* ro
             const __m256i t01 = _mm256_castps_si256(_mm256_shuffle_ps(topA, topB, _MM_SHUFFLE(3, 1, 3, 1)));
             const __m256i t10 = _mm256_castps_si256(_mm256_shuffle_ps(bottomA, bottomB, _MM_SHUFFLE(2, 0, 2, 0)));
             const __m256i t11 = _mm256_castps_si256(_mm256_shuffle_ps(bottomA, bottomB, _MM_SHUFFLE(3, 1, 3, 1)));
+            // Each pixel's doubled weights over its four channel lanes, in the unpacked order.
+            fx = _mm256_slli_epi32(fx, 1);
+            fy = _mm256_slli_epi32(fy, 1);
             const __m256i wx = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16)), wy = _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16));
             const __m256i wxLo = _mm256_unpacklo_epi32(wx, wx), wxHi = _mm256_unpackhi_epi32(wx, wx);
             const __m256i wyLo = _mm256_unpacklo_epi32(wy, wy), wyHi = _mm256_unpackhi_epi32(wy, wy);
-            const __m256i topLo = LerpLanes16(_mm256_unpacklo_epi8(t00, zero), _mm256_unpacklo_epi8(t01, zero),
-                                              _mm256_sub_epi16(c256, wxLo), wxLo);
-            const __m256i topHi = LerpLanes16(_mm256_unpackhi_epi8(t00, zero), _mm256_unpackhi_epi8(t01, zero),
-                                              _mm256_sub_epi16(c256, wxHi), wxHi);
-            const __m256i botLo = LerpLanes16(_mm256_unpacklo_epi8(t10, zero), _mm256_unpacklo_epi8(t11, zero),
-                                              _mm256_sub_epi16(c256, wxLo), wxLo);
-            const __m256i botHi = LerpLanes16(_mm256_unpackhi_epi8(t10, zero), _mm256_unpackhi_epi8(t11, zero),
-                                              _mm256_sub_epi16(c256, wxHi), wxHi);
+            const __m256i topLo = StepLanes16(_mm256_unpacklo_epi8(t00, zero), _mm256_unpacklo_epi8(t01, zero), wxLo);
+            const __m256i topHi = StepLanes16(_mm256_unpackhi_epi8(t00, zero), _mm256_unpackhi_epi8(t01, zero), wxHi);
+            const __m256i botLo = StepLanes16(_mm256_unpacklo_epi8(t10, zero), _mm256_unpacklo_epi8(t11, zero), wxLo);
+            const __m256i botHi = StepLanes16(_mm256_unpackhi_epi8(t10, zero), _mm256_unpackhi_epi8(t11, zero), wxHi);
             // The filtered texels stay in 16-bit lanes for the blend (packing and
             // widening again would give the same values).
-            __m256i sl = LerpLanes16(topLo, botLo, _mm256_sub_epi16(c256, wyLo), wyLo);
-            __m256i sh = LerpLanes16(topHi, botHi, _mm256_sub_epi16(c256, wyHi), wyHi);
+            __m256i sl = StepLanes16(topLo, botLo, wyLo);
+            __m256i sh = StepLanes16(topHi, botHi, wyHi);
             if (i + 8 > n) {
                 const __m256i s = _mm256_and_si256(_mm256_packus_epi16(sl, sh), _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lane));
                 sl = _mm256_unpacklo_epi8(s, zero);
