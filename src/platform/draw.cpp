@@ -62,7 +62,7 @@ struct GraphDraw {
     // The part of the box, in 32.32 fixed point, whose pixels can change the
     // screen: a pixel mapped outside it samples only clear texels.
     int64_t visitU1, visitV1, visitU2, visitV2;
-    const int32_t* solidSums;  // for filtered draws of a whole graph with clear texels (SampleBox)
+    const int32_t* solidSums;  // for draws of a graph with clear texels (SampleBox)
     // u = a (X - x0) + b (Y - y0) + pu, v = d (X - x0) + e (Y - y0) + pv for a pixel centre (X, Y).
     double x0, y0, a, b, d, e, pu, pv;
     bool gauge;
@@ -408,10 +408,10 @@ bool PrepareGraphDraw(GraphDraw& g, int graph, int trans, int sx, int sy, int sw
     // beyond half a texel outside the solid rectangle all four are clear (the
     // neighbours clamp to the box, which holds that rectangle), and a clear
     // texel leaves the pixel as it was in every blend.
-    g.solidSums = nullptr;
+    g.solidSums = useOwnAlpha && !rec->opaque && Draw.drawMode == DX_DRAWMODE_NEAREST ? GraphSolidTileSums(rec, false) : nullptr;
     if (useOwnAlpha && Draw.drawMode == DX_DRAWMODE_BILINEAR) {
         if (!rec->opaque && g.boxX1 == 0 && g.boxY1 == 0 && g.boxX2 == rec->width && g.boxY2 == rec->height)
-            g.solidSums = GraphSolidTileSums(rec);
+            g.solidSums = GraphSolidTileSums(rec, true);
         g.visitU1 = std::max(g.visitU1, rec->solidX1 * kOne - kOne / 2);
         g.visitV1 = std::max(g.visitV1, rec->solidY1 * kOne - kOne / 2);
         g.visitU2 = std::min(g.visitU2, rec->solidX2 * kOne + kOne / 2);

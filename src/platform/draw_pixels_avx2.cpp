@@ -96,7 +96,7 @@ __attribute__((target("avx2"))) void BlendRowAvx2(uint32_t* dst, const uint32_t*
 // leaves their pixels as they were.
 template <int Mode, bool Full, bool Tint>
 __attribute__((target("avx2"))) void SampleBlendNearestAvx2(const SampleRow* rows, int count, int64_t du, int64_t dv,
-                                                            const uint32_t* px, int stride, SampleBox, int p) {
+                                                            const uint32_t* px, int stride, SampleBox box, int p) {
     const __m256i p16 = _mm256_set1_epi16(static_cast<int16_t>(p));
     const __m256i bright = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(BrightLanes)));
     const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
@@ -107,13 +107,40 @@ __attribute__((target("avx2"))) void SampleBlendNearestAvx2(const SampleRow* row
     const __m256i stepVa = _mm256_setr_epi64x(0, dv, 4 * dv, 5 * dv), stepVb = _mm256_setr_epi64x(2 * dv, 3 * dv, 6 * dv, 7 * dv);
     const __m256i du8 = _mm256_set1_epi64x(du * 8), dv8 = _mm256_set1_epi64x(dv * 8);
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    // Eight pixels whose texels all lie in clear tiles are left alone: the points
+    // of eight steps lie in the rectangle of the first's and the last's tiles
+    // (clamped into the box, which holds every live point).
+    const int32_t* sums = box.solidSums;
+    const int across = SolidTilesAcross(stride) + 1;  // the graph's width
+    const int64_t du7 = 7 * du, dv7 = 7 * dv;
+    auto tile = [](int64_t point, int first, int last) {
+        return static_cast<int>(std::clamp<int64_t>(point, first, last)) >> kSolidTileShift;
+    };
     for (int r = 0; r < count; ++r) {
         uint32_t* dst = rows[r].dst;
         const int n = rows[r].n;
         const __m256i u = _mm256_set1_epi64x(rows[r].u), v = _mm256_set1_epi64x(rows[r].v);
         __m256i ua = _mm256_add_epi64(u, stepUa), ub = _mm256_add_epi64(u, stepUb);
         __m256i va = _mm256_add_epi64(v, stepVa), vb = _mm256_add_epi64(v, stepVb);
+        int64_t su = rows[r].u, sv = rows[r].v;
         for (int i = 0; i < n; i += 8) {
+            if (sums) {
+                int x1 = tile(su >> 32, box.x1, box.x2 - 1), x2 = tile((su + du7) >> 32, box.x1, box.x2 - 1);
+                int y1 = tile(sv >> 32, box.y1, box.y2 - 1), y2 = tile((sv + dv7) >> 32, box.y1, box.y2 - 1);
+                if (x1 > x2) std::swap(x1, x2);
+                if (y1 > y2) std::swap(y1, y2);
+                su += 8 * du;
+                sv += 8 * dv;
+                if (sums[(y2 + 1) * across + x2 + 1] - sums[y1 * across + x2 + 1] - sums[(y2 + 1) * across + x1] +
+                        sums[y1 * across + x1] ==
+                    0) {
+                    ua = _mm256_add_epi64(ua, du8);
+                    ub = _mm256_add_epi64(ub, du8);
+                    va = _mm256_add_epi64(va, dv8);
+                    vb = _mm256_add_epi64(vb, dv8);
+                    continue;
+                }
+            }
             const __m256i iu = _mm256_castps_si256(
                 _mm256_shuffle_ps(_mm256_castsi256_ps(ua), _mm256_castsi256_ps(ub), _MM_SHUFFLE(3, 1, 3, 1)));
             const __m256i iv = _mm256_castps_si256(
@@ -252,7 +279,7 @@ __attribute__((target("avx2"))) void SampleBlendBilinearAvx2(const SampleRow* ro
     // Eight pixels whose filter points all lie in clear tiles are left alone:
     // the points of eight steps lie in the rectangle of the first's and the last's tiles.
     const int32_t* sums = box.solidSums;
-    const int across = SolidTilesAcross(box.x2) + 1;
+    const int across = SolidTilesAcross(stride) + 1;  // the graph's width
     const int64_t du7 = 7 * du, dv7 = 7 * dv;
     auto tile = [](int64_t point, int last) {
         return static_cast<int>(std::clamp<int64_t>(point, -1, last) + 1) >> kSolidTileShift;
