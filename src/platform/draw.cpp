@@ -8,7 +8,10 @@
 // rectangle. A row's texels are read straight from the graph (unit steps) or
 // sampled into a row buffer, then tinted and blended in one pass; where the
 // processor allows, sampled rows are fetched and blended without the buffer.
-// A fast path only skips arithmetic, never changes a position.
+// A fast path only skips arithmetic, never changes a position; pixels that can
+// sample only clear texels (which change nothing in any blend) may be skipped:
+// a filtered draw visits only those within half a texel of the graph's solid
+// rectangle, and the eight-wide kernels pass over runs in clear tiles.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
