@@ -407,11 +407,11 @@ bool PrepareGraphDraw(GraphDraw& g, int graph, int trans, int sx, int sy, int sw
     g.visitV1 = std::clamp(g.boxY1, 0, rec->height) * kOne;
     g.visitU2 = std::clamp(g.boxX2, 0, rec->width) * kOne;
     g.visitV2 = std::clamp(g.boxY2, 0, rec->height) * kOne;
-    // A filtered pixel mixes the two texels around its point half a texel back:
-    // beyond half a texel outside the solid rectangle all four are clear (the
-    // neighbours clamp to the box, which holds that rectangle), and a clear
-    // texel leaves the pixel as it was in every blend.
     g.solidSums = useOwnAlpha && !rec->opaque && Draw.drawMode == DX_DRAWMODE_NEAREST ? GraphSolidTileSums(rec, false) : nullptr;
+    // A filtered pixel mixes the two texels around its point half a texel back:
+    // beyond half a texel outside the solid rectangle all four are clear (a
+    // neighbour clamped into the box stays on the clear side), and a clear texel
+    // leaves the pixel as it was in every blend.
     if (useOwnAlpha && Draw.drawMode == DX_DRAWMODE_BILINEAR) {
         if (!rec->opaque && g.boxX1 == 0 && g.boxY1 == 0 && g.boxX2 == rec->width && g.boxY2 == rec->height)
             g.solidSums = GraphSolidTileSums(rec, true);
