@@ -237,6 +237,9 @@ __attribute__((target("avx2"))) void SampleBlendBilinearNarrowAvx2(const SampleR
     }
 }
 
+// Four pixels' texel pairs (two texels side by side from each index): a and b
+// in the low half, c and d in the high. Plain loads beat the gather
+// instruction here.
 AVX2_INLINE __m256 Pairs(const uint32_t* base, int32_t a, int32_t b, int32_t c, int32_t d) {
     const __m128d lo = _mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + a))),
                                     reinterpret_cast<const double*>(base + b));
