@@ -1,12 +1,13 @@
 // On every stand-in map, headless play of a stage from its start: with the last lap set,
 // the heroine put at the boss door issues the stage's boss on her next update, the door
-// opens, the arena closes and the boss's dialogue holds the game; the boss, issued and
-// not yet acting, never hits her.
+// opens, the arena closes and the boss's dialogue holds the game; the boss enters and
+// hovers near her, and neither attacks nor hits her while the dialogue is open.
 #include <filesystem>
 #include <fstream>
 
 #include "frame/frame_state.h"
 #include "frame/temp_dir.h"
+#include "frame/trig_random.h"
 #include "stage/hostiles.h"
 #include "stage/message_window.h"
 #include "stage/stage_globals.h"
@@ -43,6 +44,7 @@ TEST_P(BossDoorPlay, TheDoorIssuesTheBoss) {
     ASSERT_EQ(BossPhase, 0);
 
     Lap = 7;
+    LapFrame = 1000;  // past the lap's mission line, which would replace the dialogue
     Heroine.x = static_cast<float>(doorColumn * ChipPixels + 16);
     Heroine.y = static_cast<float>(doorRow * ChipPixels + 16);
     Heroine.vx = Heroine.vy = 0;
@@ -57,10 +59,17 @@ TEST_P(BossDoorPlay, TheDoorIssuesTheBoss) {
     EXPECT_EQ(MessageState.MessageKind, 5);
     EXPECT_EQ(MessageState.EventPause, 1);
 
-    // Held by its dialogue and then standing where it was issued, it never hits her.
-    for (int f = 0; f < 240; ++f) StagePass(0);
+    // Under its dialogue it enters, stops within 250 px of her and hovers there: no move,
+    // no attack, no hit.
+    int paused = 0;
+    for (; paused < 240 && MessageState.EventPause == 1; ++paused) {
+        StagePass(0);
+        ASSERT_TRUE(boss.state == HostileIssued || boss.state == 1) << paused;
+        for (const ObjectRecord& o : HostilePool) ASSERT_FALSE(o.state != 0 && o.kind >= 11 && o.kind <= 23);
+    }
     EXPECT_EQ(HeroineWasHit, 0);
-    EXPECT_EQ(boss.state, HostileIssued);
+    EXPECT_EQ(boss.state, 1) << paused;
+    EXPECT_LT(DistanceSquared(boss.x, boss.y, Heroine.x, Heroine.y), 300 * 300);  // 250 at its stop
     CloseStageSession();
 }
 

@@ -542,6 +542,7 @@ TEST_F(PictureTest, AntiPurificationGaugeOverItsSite) {
     SiteTable[5].y = 410;  // the gauge's centre on screen: (200, 200)
     BossIndex = 3;
     ObjectRecord& b = Hostile(3, 37, 4, 0, 900, 900);
+    b.spawnMode = 2;
     b.param = 100;
     b.angle = 5;
     struct Case {
@@ -627,6 +628,7 @@ TEST_F(PictureTest, EveryLayerLeavesTheDrawStateClean) {
     ObjectRecord& h = Hostile(5, 37, 4, 300);
     h.param = 100;
     h.angle = 2;
+    h.spawnMode = 2;
     BossIndex = 5;
     Hostile(1, 26, 1, 1).value = 50;
     Hostile(2, 2, 7, 3);
