@@ -8,8 +8,10 @@
 
 #include "frame/data_files.h"
 #include "frame/frame_state.h"
+#include "frame/frame_loop.h"
 #include "frame/input_replay.h"
 #include "path_field.h"
+#include "platform/headless.h"
 #include "stage/heroine.h"
 #include "stage/heroine_actions.h"
 #include "stage/message_window.h"
@@ -30,7 +32,7 @@ constexpr uint32_t Attack = 0x10, Jump = 0x20, Order = 0x40;
 
 constexpr int Horizon = 28;  // frames each trial looks ahead
 constexpr int Settle = 48;   // frames more, with no direction held, for her to land
-constexpr int Commit = 12;   // frames of the kept trial played before the next decision
+constexpr int Commit = 8;    // frames of the kept trial played before the next decision
 constexpr int OpeningEnd = 180;
 
 bool Trace = false;  // AUTOPLAY_TRACE set: each decision on stderr
@@ -70,6 +72,18 @@ void Put(const Snapshot& s) {
     StageSessionFlag = s.sessionFlag;
 }
 
+// A trial's pass: the frame loop's pass without its picture, flip and replay step, which the
+// snapshot puts back anyway. False once the stage has handed over or been left.
+bool TrialPass(uint32_t word) {
+    headless::SetJoypadBits(word);
+    PollInput(0);
+    TickSoundCooldowns();
+    UpdateStage();
+    if (HitStop == 0) ++SceneFrame;
+    else if (HitStop > 0) --HitStop;
+    return SceneId == SceneStage && StageSessionFlag != 0;
+}
+
 // The goal of one decision.
 enum class GoalKind { Sites, Door, Boss, BossNear, None };
 struct Goal {
@@ -87,7 +101,7 @@ int32_t OpenSiteCount() {
 
 bool NearSite(int32_t x, int32_t y, const void*) {
     for (const SiteRecord& s : SiteTable)
-        if (SiteTakeable(s) && std::abs(x - static_cast<int32_t>(s.x)) <= 32 &&
+        if (SiteTakeable(s) && std::abs(x - static_cast<int32_t>(s.x)) <= 24 &&
             std::abs(y - static_cast<int32_t>(s.y)) <= 30)
             return true;
     return false;
@@ -199,11 +213,27 @@ void AddMoves(std::vector<Trial>& trials, uint32_t previous, uint32_t fire) {
         add([&](int i) { return i < pressAt ? base : base | Jump; });                       // a fresh jump
         add([&](int i) { return i >= pressAt && i < pressAt + 6 ? base | Jump : base; });  // a hop
         add([&](int) { return base | Up; });  // shooting up
+        // Up a little, then a hover (DOWN+JUMP with ATTACK let go), drifting and shooting; ATTACK
+        // comes back only once JUMP's press is past, so the two never start the special attack.
+        add([&](int i) {
+            const int j = i - pressAt;
+            return j < 0 ? base : j < 10 ? base | Jump : j == 10 ? move | Down : j == 11 ? move | Down | Jump
+                                                       : j < 14 ? move | Down : base;
+        });
         if (move == 0) continue;
-        add([&](int i) { return i < 8 ? base : fire; });  // a step
+        for (int step : {4, 8, 16}) add([&](int i) { return i < step ? base : fire; });  // a step
         // Straight up for a while, then over a ledge's edge.
         for (int rise : {6, 12, 18, 24})
             add([&](int i) { return i < pressAt ? fire : i < pressAt + rise ? fire | Jump : base | Jump; });
+        // A held jump, then an air jump held, then over the edge: twice as high.
+        for (int second : {10, 22}) {
+            Trial t;
+            for (int i = 0; i < pressAt + 24 + 1 + second + 16; ++i) {
+                const int j = i - pressAt;
+                t.words.push_back(j < 0 || j == 24 ? fire : j < 24 + 1 + second ? fire | Jump : base | Jump);
+            }
+            trials.push_back(t);
+        }
     }
 }
 
@@ -236,6 +266,43 @@ void AddOrder(std::vector<Trial>& trials, const Goal& g) {
     t.words.push_back(0);
     t.commit = static_cast<int>(t.words.size());
     trials.push_back(t);
+}
+
+// A trial run from the current state: its words, then frames with no direction held until
+// she stands again; what it costs her and where it leaves the stage.
+struct Outcome {
+    int64_t potential, harm;
+};
+
+Outcome RunTrial(const Trial& t, const PathField& field) {
+    const int32_t faith = Heroine.value;
+    bool running = true;
+    int frames = 0;
+    for (uint32_t w : t.words) {
+        ++frames;
+        if (!(running = TrialPass(w))) break;
+    }
+    const uint32_t settle = t.words.back() & (Attack | Up | Down);
+    for (int k = 0; running && k < Settle && Heroine.flag != 0 && HoverState != 1; ++k, ++frames)
+        running = TrialPass(settle);
+    return {Potential(field), Harm(faith, frames)};
+}
+
+// The plain ways on after a trial: stand, walk, jump or hop either way.
+void AddFollowUps(std::vector<Trial>& trials, uint32_t previous, uint32_t fire) {
+    const int pressAt = (previous & Attack) == 0 ? 3 : 1;
+    for (uint32_t move : {0u, Right, Left}) {
+        const uint32_t base = move | fire;
+        Trial walk, press, hop;
+        for (int i = 0; i < Horizon; ++i) {
+            walk.words.push_back(base);
+            press.words.push_back(i < pressAt ? base : base | Jump);
+            hop.words.push_back(i >= pressAt && i < pressAt + 6 ? base | Jump : base);
+        }
+        trials.push_back(walk);
+        trials.push_back(press);
+        if (move != 0) trials.push_back(hop);
+    }
 }
 
 struct Runner {
@@ -274,7 +341,7 @@ bool Autoplay(const AutoplayOptions& options, AutoplayResult* result, AutoplayPa
         return false;
     }
     Runner run{hook, user};
-    Snapshot snapshot;
+    Snapshot snapshot, after;
     uint64_t wander = 0x5eed0000ull + options.seed;
     int64_t best = std::numeric_limits<int64_t>::max();
     long sinceBest = 0, exploring = 0;
@@ -298,28 +365,42 @@ bool Autoplay(const AutoplayOptions& options, AutoplayResult* result, AutoplayPa
         AddOrder(trials, goal);
 
         Take(snapshot);
-        const int32_t faith = Heroine.value;
         int64_t bestScore = std::numeric_limits<int64_t>::max(), bestPotential = 0;
         size_t chosen = 0;
         std::vector<size_t> harmless;
+        std::vector<int64_t> potentials(trials.size());
         for (size_t i = 0; i < trials.size(); ++i) {
-            bool running = true;
-            int frames = 0;
-            for (uint32_t w : trials[i].words) {
-                ++frames;
-                if (!(running = StagePass(w) && StageRunning())) break;
-            }
-            const uint32_t settle = trials[i].words.back() & (Attack | Up | Down);
-            for (int k = 0; running && k < Settle && Heroine.flag != 0 && HoverState != 1; ++k, ++frames)
-                running = StagePass(settle) && StageRunning();
-            const int64_t potential = Potential(field);
-            const int64_t harm = Harm(faith, frames);
+            const Outcome o = RunTrial(trials[i], field);
+            potentials[i] = o.potential;
             if (TraceAt == run.pass)
                 std::fprintf(stderr, "  trial %zu: at %.1f,%.1f st %d flag %d faith %d potential %lld harm %lld\n", i,
                              Heroine.x, Heroine.y, Heroine.state, Heroine.flag, Heroine.value,
-                             static_cast<long long>(potential), static_cast<long long>(harm));
-            if (harm == 0) harmless.push_back(i);
-            if (harm + potential < bestScore) bestScore = harm + potential, bestPotential = potential, chosen = i;
+                             static_cast<long long>(o.potential), static_cast<long long>(o.harm));
+            if (o.harm == 0) harmless.push_back(i);
+            if (o.harm + o.potential < bestScore) bestScore = o.harm + o.potential, bestPotential = o.potential, chosen = i;
+            Put(snapshot);
+        }
+        // The best few harmless trials looked at once more, from where the next decision
+        // starts: one that leaves no harmless way on is a trap closing past its end.
+        std::sort(harmless.begin(), harmless.end(),
+                  [&](size_t x, size_t y) { return potentials[x] < potentials[y] || (potentials[x] == potentials[y] && x < y); });
+        int64_t safest = std::numeric_limits<int64_t>::max();
+        for (size_t n = 0; n < harmless.size() && n < 4; ++n) {
+            const Trial& t = trials[harmless[n]];
+            const int32_t faith = Heroine.value;
+            bool running = true;
+            for (int k = 0; running && k < t.commit && k < static_cast<int>(t.words.size()); ++k)
+                running = TrialPass(t.words[k]);
+            if (running && Harm(faith, t.commit) == 0) {
+                Take(after);
+                std::vector<Trial> next;
+                AddFollowUps(next, t.words[t.commit - 1], fire);
+                for (const Trial& f : next) {
+                    const Outcome o = RunTrial(f, field);
+                    if (o.harm == 0 && o.potential < safest) safest = o.potential, chosen = harmless[n];
+                    Put(after);
+                }
+            }
             Put(snapshot);
         }
         // No progress for a long while: wander among the harmless trials for a time.
@@ -331,15 +412,24 @@ bool Autoplay(const AutoplayOptions& options, AutoplayResult* result, AutoplayPa
             if (!harmless.empty()) chosen = harmless[SplitMix(wander) % harmless.size()];
         }
         const Trial& t = trials[chosen];
-        if (Trace)
+        // Close to the goal, or with enemies about, decide more often.
+        const int commit = field.any && FieldCostAt(field, Heroine.x, Heroine.y) < 64 && t.commit == Commit ? Commit / 2
+                                                                                                          : t.commit;
+        if (Trace) {
+            for (const SiteRecord& site : SiteTable)
+                if (SiteTakeable(site))
+                    std::fprintf(stderr, "[site %d at %.0f,%.0f st %d res %d] ", site.index, site.x, site.y, site.state,
+                                 site.resistance);
             std::fprintf(stderr, "%ld goal %d at %.0f,%.0f st %d k %d faith %d lap %d open %d boss %d cost %d trial %zu/%zu %lld\n",
                          run.pass, static_cast<int>(goal.kind), Heroine.x, Heroine.y, Heroine.state, Heroine.kind,
                          Heroine.value, Lap, OpenSiteCount(), BossPhase,
                          field.any ? FieldCostAt(field, Heroine.x, Heroine.y) : -1, chosen, trials.size(),
                          static_cast<long long>(bestScore));
-        for (int i = 0; i < t.commit && open; ++i) open = run.Play(t.words[i]);
+        }
+        for (int i = 0; i < commit && open; ++i) open = run.Play(t.words[i]);
     }
     FreeStageState(snapshot.stage);
+    FreeStageState(after.stage);
     r.frames = run.pass;
     r.cleared = ClearCountdown >= 180;
     r.score = CurrentRunRecord.score;
