@@ -112,7 +112,7 @@ bool OnBeat(int32_t t, int32_t from, int32_t to, int32_t k) { return t >= from &
 
 void Bob(ObjectRecord* o) {
     Damp(o, 0.8);
-    if (std::fabs(o->vy) <= 0.3f) {
+    if (std::fabs(o->vy) <= 0.3) {
         const uint8_t a = static_cast<uint8_t>(TruncToI32(Single(static_cast<double>(o->timer) * 2.6666666)));
         o->vy = MulConst(SinTable[Dir(a)], 0.3) / 256;
     }

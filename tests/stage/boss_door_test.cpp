@@ -1,7 +1,9 @@
 // On every stand-in map, headless play of a stage from its start: with the last lap set,
 // the heroine put at the boss door issues the stage's boss on her next update, the door
 // opens, the arena closes and the boss's dialogue holds the game; the boss enters and
-// hovers near her, and neither attacks nor hits her while the dialogue is open.
+// hovers near her, and neither attacks nor hits her while the dialogue is open; then it
+// fights in its arena with its stage's attacks.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -17,6 +19,10 @@
 #include "stand_in_maps.h"
 
 namespace {
+
+// Each stage's bounds for the boss's moves (x), with a margin the fight stays inside.
+constexpr int BossBounds[8][2] = {{64, 640},    {3072, 3584}, {1248, 2176}, {1152, 1568},
+                                  {128, 576},   {320, 1152},  {1536, 1952}, {800, 1440}};
 
 class BossDoorPlay : public TempDirTest, public ::testing::WithParamInterface<int> {};
 
@@ -70,6 +76,26 @@ TEST_P(BossDoorPlay, TheDoorIssuesTheBoss) {
     EXPECT_EQ(HeroineWasHit, 0);
     EXPECT_EQ(boss.state, 1) << paused;
     EXPECT_LT(DistanceSquared(boss.x, boss.y, Heroine.x, Heroine.y), 300 * 300);  // 250 at its stop
+
+    // Its dialogue closed, it fights in its arena: hovering, moving and attacking within
+    // reach of its zone, with its own stage's attack objects. She is kept from harm.
+    for (int f = 0; f < 2000 && BossPhase == 1; ++f) StagePass(f % 2 ? 0x10u : 0u);
+    ASSERT_GE(BossPhase, 2);
+    bool attacked = false, fired = false;
+    float minX = boss.x, maxX = boss.x;
+    for (int f = 0; f < 1500 && boss.state != 0; ++f) {
+        Heroine.counter = 100;
+        StagePass(0);
+        attacked |= boss.state == 4;
+        for (const ObjectRecord& o : HostilePool) fired |= o.state != 0 && o.kind >= 11 && o.kind <= 23;
+        minX = std::min(minX, boss.x);
+        maxX = std::max(maxX, boss.x);
+    }
+    EXPECT_TRUE(attacked);
+    EXPECT_TRUE(fired);
+    EXPECT_EQ(boss.spawnMode, SpawnBoss);
+    EXPECT_GE(minX, static_cast<float>(BossBounds[stage][0] - 400));
+    EXPECT_LE(maxX, static_cast<float>(BossBounds[stage][1] + 400));
     CloseStageSession();
 }
 
