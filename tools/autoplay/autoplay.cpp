@@ -420,13 +420,15 @@ bool Autoplay(const AutoplayOptions& options, AutoplayResult* result, AutoplayPa
                 if (SiteTakeable(site))
                     std::fprintf(stderr, "[site %d at %.0f,%.0f st %d res %d] ", site.index, site.x, site.y, site.state,
                                  site.resistance);
+            if (const ObjectRecord* boss = LiveBossRecord())
+                std::fprintf(stderr, "[boss at %.0f,%.0f st %d hp %d] ", boss->x, boss->y, boss->state, boss->value);
             std::fprintf(stderr, "%ld goal %d at %.0f,%.0f st %d k %d faith %d lap %d open %d boss %d cost %d trial %zu/%zu %lld\n",
                          run.pass, static_cast<int>(goal.kind), Heroine.x, Heroine.y, Heroine.state, Heroine.kind,
                          Heroine.value, Lap, OpenSiteCount(), BossPhase,
                          field.any ? FieldCostAt(field, Heroine.x, Heroine.y) : -1, chosen, trials.size(),
                          static_cast<long long>(bestScore));
         }
-        for (int i = 0; i < commit && open; ++i) open = run.Play(t.words[i]);
+        for (int i = 0; i < commit && open && run.pass < options.maxFrames; ++i) open = run.Play(t.words[i]);
     }
     FreeStageState(snapshot.stage);
     FreeStageState(after.stage);

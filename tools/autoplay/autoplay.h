@@ -17,7 +17,7 @@ struct AutoplayOptions {
 };
 
 struct AutoplayResult {
-    long frames = 0;       // stage passes, the replay's word count
+    long frames = 0;       // stage passes after the start (the replay holds the start's word too)
     bool cleared = false;  // the stage's clear reached the hand-over
     int32_t score = 0;
     bool saved = false;
