@@ -157,6 +157,17 @@ PathField FieldFor(Goal& g) {
     }
 }
 
+// Decisions spent at each coarse place since the goal last changed: a place she keeps
+// coming back to costs more each time, so a ledge where every trial looks as good as
+// standing still is left in the end.
+std::vector<uint16_t> Visits;
+constexpr int64_t VisitWeight = 24;
+
+size_t VisitCell(float x, float y) {
+    if (!(x >= 0 && y >= 0 && x < 32.0f * MapMaxSize && y < 32.0f * MapMaxSize)) return 0;
+    return static_cast<size_t>(x / 32) + MapMaxSize * static_cast<size_t>(y / 32);
+}
+
 // Lower is better: the stage's milestones first, then the way to the goal.
 int64_t Potential(const PathField& field) {
     int64_t p = 0;
@@ -173,6 +184,7 @@ int64_t Potential(const PathField& field) {
     // Enemies shot down and spirits taken score: a little for each point.
     p -= CurrentRunRecord.score / 4;
     p += field.any ? FieldCostAt(field, Heroine.x, Heroine.y) : 0;
+    if (!Visits.empty()) p += VisitWeight * Visits[VisitCell(Heroine.x, Heroine.y)];
     return p;
 }
 
@@ -305,6 +317,32 @@ void AddFollowUps(std::vector<Trial>& trials, uint32_t previous, uint32_t fire) 
     }
 }
 
+uint64_t SplitMix(uint64_t& s) {
+    uint64_t z = (s += 0x9e3779b97f4a7c15ull);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return z ^ (z >> 31);
+}
+
+// Chunks drawn at random, for when every planned trial leads to a hit: held directions,
+// jumps and hovers switched at random frames.
+void AddRandomTrials(std::vector<Trial>& trials, uint64_t& rng, uint32_t fire, int count) {
+    for (int n = 0; n < count; ++n) {
+        Trial t;
+        uint32_t word = fire;
+        for (int i = 0; i < Horizon; ++i) {
+            if (i == 0 || SplitMix(rng) % 6 == 0) {
+                const uint64_t r = SplitMix(rng);
+                const uint32_t move = r % 3 == 0 ? 0u : r % 3 == 1 ? Right : Left;
+                const uint32_t extra = (r >> 8) % 4 == 0 ? Jump : (r >> 8) % 4 == 1 ? Down | Jump : 0u;
+                word = move | extra | ((extra & Down) ? 0u : fire);
+            }
+            t.words.push_back(word);
+        }
+        trials.push_back(t);
+    }
+}
+
 struct Runner {
     AutoplayPassHook hook;
     void* user;
@@ -320,12 +358,6 @@ struct Runner {
     }
 };
 
-uint64_t SplitMix(uint64_t& s) {
-    uint64_t z = (s += 0x9e3779b97f4a7c15ull);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-    return z ^ (z >> 31);
-}
 
 }  // namespace
 
@@ -345,6 +377,10 @@ bool Autoplay(const AutoplayOptions& options, AutoplayResult* result, AutoplayPa
     uint64_t wander = 0x5eed0000ull + options.seed;
     int64_t best = std::numeric_limits<int64_t>::max();
     long sinceBest = 0, exploring = 0;
+    uint64_t dodge = 0xd0d9e000ull + options.seed;
+    int64_t progressKey = -1;
+    int32_t lastLap = -1, lastBossPhase = 0;
+    Visits.assign(static_cast<size_t>(MapMaxSize) * MapMaxSize, 0);
     bool open = true;
     while (open && run.pass < options.maxFrames) {
         // The opening, a dialogue that holds the game, and the ends: no decision to make.
@@ -364,6 +400,21 @@ bool Autoplay(const AutoplayOptions& options, AutoplayResult* result, AutoplayPa
         AddTake(trials);
         AddOrder(trials, goal);
 
+        // A new goal, a site taken or a lap on: the places she wore out count afresh.
+        int64_t key = static_cast<int64_t>(goal.kind) + 8LL * Lap + 64LL * (BossPhase + 1) + 256LL * OpenSiteCount();
+        for (const SiteRecord& s : SiteTable) key = key * 7 + s.state;
+        if (key != progressKey) {
+            if (Lap != lastLap || BossPhase != lastBossPhase)
+                std::fprintf(stderr, "autoplay: pass %ld lap %d boss %d faith %d score %d\n", run.pass, Lap, BossPhase,
+                             Heroine.value, CurrentRunRecord.score);
+            lastLap = Lap, lastBossPhase = BossPhase;
+            progressKey = key;
+            std::fill(Visits.begin(), Visits.end(), 0);
+        }
+        // Only away from the goal: standing at a site while taking it is no plateau.
+        uint16_t& visit = Visits[VisitCell(Heroine.x, Heroine.y)];
+        if (field.any && FieldCostAt(field, Heroine.x, Heroine.y) > 96 && visit < 40) ++visit;
+
         Take(snapshot);
         int64_t bestScore = std::numeric_limits<int64_t>::max(), bestPotential = 0;
         size_t chosen = 0;
@@ -379,6 +430,11 @@ bool Autoplay(const AutoplayOptions& options, AutoplayResult* result, AutoplayPa
             if (o.harm == 0) harmless.push_back(i);
             if (o.harm + o.potential < bestScore) bestScore = o.harm + o.potential, bestPotential = o.potential, chosen = i;
             Put(snapshot);
+            // Cornered: every planned trial ends in a hit, so try chunks at random as well.
+            if (i + 1 == trials.size() && harmless.empty() && trials.size() < 160) {
+                AddRandomTrials(trials, dodge, fire, 48);
+                potentials.resize(trials.size());
+            }
         }
         // The best few harmless trials looked at once more, from where the next decision
         // starts: one that leaves no harmless way on is a trap closing past its end.
