@@ -14,6 +14,7 @@
 #include "stage/hostiles.h"
 #include "stage/player_objects.h"
 #include "stage/sites.h"
+#include "stage/stage_draw.h"
 #include "stage_session.h"
 
 namespace {
@@ -184,6 +185,7 @@ class FullPoolPlay : public StandInFolderTest {};
 
 TEST_F(FullPoolPlay, SitesAndTheDoorWaitForAFreeHostileSlot) {
     ASSERT_TRUE(OpenStageSession(false));
+    StagePaintingOff = 1;
     ASSERT_TRUE(StartRecordedStage(4, 77));
     while (SceneFrame < 180) ASSERT_TRUE(StagePass(0));
     const float farX = 16, farY = 16;  // the map's corner, away from her
@@ -230,6 +232,7 @@ TEST_F(FullPoolPlay, SitesAndTheDoorWaitForAFreeHostileSlot) {
     EXPECT_EQ(BossIndex, 321);
     EXPECT_EQ(HostilePool[321].spawnMode, SpawnBoss);
     EXPECT_EQ(MessageState.MessageKind, 5);
+    StagePaintingOff = 0;
     CloseStageSession();
 }
 

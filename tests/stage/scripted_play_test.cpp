@@ -19,6 +19,7 @@
 #include "stage/partner.h"
 #include "stage/player_objects.h"
 #include "stage/sites.h"
+#include "stage/stage_draw.h"
 #include "stage/stage_globals.h"
 #include "stage/stage_map.h"
 #include "stage/stage_math.h"
@@ -36,8 +37,10 @@ protected:
     void SetUp() override {
         StandInFolderTest::SetUp();
         ASSERT_TRUE(OpenStageSession(false));
+        StagePaintingOff = 1;  // play only: the picture never changes the state
     }
     void TearDown() override {
+        StagePaintingOff = 0;
         CloseStageSession();
         StandInFolderTest::TearDown();
     }
