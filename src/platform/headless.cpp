@@ -43,7 +43,7 @@ void SetMouse(int x, int y, int buttons) {
     System.mouseButtons = buttons;
 }
 
-void AddMouseWheel(int notches) { System.wheel += notches; }
+void AddMouseWheel(int notches) { platform::AddWheelNotches(notches); }
 
 void RequestWindowClose() { System.windowClosed = true; }
 

@@ -3,6 +3,9 @@
 // The keyboard map's bit values are stored in replay and key files: never change them.
 #include <SDL.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/DxLib.h"
@@ -121,6 +124,11 @@ void CloseController() {
     ControllerId = -1;
 }
 
+void AddWheelNotches(int64_t notches) {
+    const int64_t total = std::clamp<int64_t>(static_cast<int64_t>(System.wheel) + notches, INT_MIN, INT_MAX);
+    System.wheel = static_cast<int>(total);
+}
+
 void ClearInputState() {
     std::memset(System.keys, 0, sizeof System.keys);
     System.joypadBits = 0;
@@ -140,8 +148,8 @@ void PumpEvents(bool withMouse) {
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) System.windowClosed = true;
             break;
         case SDL_MOUSEWHEEL: {
-            const int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
-            System.wheel += notches;
+            const int64_t notches = e.wheel.y;
+            AddWheelNotches(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches);
             break;
         }
         case SDL_CONTROLLERDEVICEADDED:

@@ -76,5 +76,8 @@ void PumpEvents(bool withMouse);
 void OpenFirstController();
 void CloseController();
 void ClearInputState();
+// Adds wheel notches to the total that GetMouseWheelRotVol(1) clears. Only the map editor
+// clears it, so in the rest of a long session it saturates instead of overflowing.
+void AddWheelNotches(int64_t notches);
 
 }  // namespace platform

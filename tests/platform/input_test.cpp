@@ -2,6 +2,8 @@
 // these bits), key codes, the scan-code table and the mouse.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "platform/DxLib.h"
 #include "platform/headless.h"
 #include "platform/system_state.h"
@@ -117,6 +119,15 @@ TEST_F(InputTest, MouseButtonsPositionAndWheel) {
     EXPECT_EQ(GetMouseWheelRotVol(0), -1);  // kept
     EXPECT_EQ(GetMouseWheelRotVol(1), -1);  // and reset
     EXPECT_EQ(GetMouseWheelRotVol(1), 0);
+
+    // Outside the editor nothing clears the total: it stops at the ends, sign kept.
+    headless::AddMouseWheel(INT_MAX);
+    headless::AddMouseWheel(INT_MAX);
+    EXPECT_EQ(GetMouseWheelRotVol(0), INT_MAX);
+    headless::AddMouseWheel(-1);
+    EXPECT_EQ(GetMouseWheelRotVol(1), INT_MAX - 1);
+    for (int i = 0; i < 3; ++i) headless::AddMouseWheel(INT_MIN);
+    EXPECT_EQ(GetMouseWheelRotVol(1), INT_MIN);
 }
 
 TEST(WindowMapping, PointsMapIntoTheLetterboxedPicture) {

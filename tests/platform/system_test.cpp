@@ -143,6 +143,38 @@ TEST_F(SystemTest, SdlWindowTakesTheStoredSettingsAndEndsOnQuit) {
     SetPlatformBackend(PLATFORM_BACKEND_HEADLESS);
 }
 
+// Wheel events from the window add up until the editor reads them; a long session
+// without it (or a device that reports huge steps) saturates the total.
+TEST_F(SystemTest, SdlWheelEventsSaturateTheTotal) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SetPlatformBackend(PLATFORM_BACKEND_SDL);
+    ChangeWindowMode(1);
+    ASSERT_EQ(DxLib_Init(), 0) << SDL_GetError();
+    const auto push = [](int y, bool flipped) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.y = y;
+        e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+        SDL_PushEvent(&e);
+    };
+    push(2, false);
+    push(3, true);
+    CheckHitKey(KEY_INPUT_SPACE);  // serves the queue
+    EXPECT_EQ(GetMouseWheelRotVol(1), -1);
+    push(INT_MAX, false);
+    push(INT_MAX, false);
+    CheckHitKey(KEY_INPUT_SPACE);
+    EXPECT_EQ(GetMouseWheelRotVol(1), INT_MAX);
+    push(INT_MIN, true);   // its negation does not fit an int: INT_MAX
+    push(INT_MIN, false);  // -1
+    push(INT_MIN, false);  // stops at INT_MIN
+    CheckHitKey(KEY_INPUT_SPACE);
+    EXPECT_EQ(GetMouseWheelRotVol(1), INT_MIN);
+    DxLib_End();
+    SetPlatformBackend(PLATFORM_BACKEND_HEADLESS);
+}
+
 TEST_F(SystemTest, StartFailsWithoutADisplay) {
     setenv("SDL_VIDEODRIVER", "no-such-display", 1);
     SetPlatformBackend(PLATFORM_BACKEND_SDL);

@@ -18,6 +18,7 @@
 #include "stage/map_editor.h"
 #include "stage/run_record.h"
 #include "stage/sheet_slots.h"
+#include "stage/sites.h"
 #include "stage/stage.h"
 #include "stage/stage_map.h"
 
@@ -98,13 +99,14 @@ protected:
         return ReadBytes(path);
     }
 
-    // The editor opened as the title's F8 leaves it: its first pass is the next.
-    void OpenEditor(int stage = 0) {
+    // The editor opened as the title's F8 leaves it: its first pass is the next. Scripts
+    // that pick the stage first may skip the F8's load, as the pick loads again.
+    void OpenEditor(int stage = 0, bool loadResources = true) {
         StageNumber = stage;
         SceneId = SceneMapEditor;
         SceneFrame = 1;
         ReplayMode = ReplayNone;
-        LoadGameResources(1);
+        if (loadResources) LoadGameResources(1);
         Step();
     }
 
@@ -478,12 +480,20 @@ const EditRun EditRuns[] = {
 TEST_F(MapEditorEdits, EachScriptSavesTheStartImagePlusItsChanges) {
     for (const EditRun& run : EditRuns) {
         SCOPED_TRACE(run.name);
-        TearDown();
-        SetUp();
+        // Each script is a new visit of one session (the visit resets the stage and the
+        // editor); loading the sheets once per script is what would make this slow.
+        headless::ReleaseAllKeys();
+        SeedRandom(4321);
+        EditorStage = 0;
+        EditorChip = 0;
+        mouseX = 320;
+        mouseY = 240;
+        buttons = 0;
         StageMapImage start = BaseMap();
         if (run.start) run.start(start);
         WriteMap(0, start);
-        OpenEditor(0);
+        OpenEditor(0, false);
+        ASSERT_EQ(EditorMode, EditorModeStage);
         run.script(*this);
         ASSERT_TRUE(EditorMode == EditorModeSize || EditorMode == EditorModePaint || EditorMode == EditorModeSites)
             << int(EditorMode);
@@ -1039,12 +1049,24 @@ TEST_F(MapEditorTest, AnEditedMapIsWhatTheStagePlays) {
     EXPECT_EQ(saved.SitePointCounts[0][0], 1);
     EXPECT_EQ(saved.SitePoints[0][0][0].y, (floorRow - 2) * 32);
 
-    // Then the stage itself, started as the title starts a run.
+    // Then the stage itself, started as stage_run starts a recorded run.
     Step(0, {KEY_INPUT_F1});
     RegisterSceneHandler(SceneTitle, TitleStartsARecordedRun);
     Step();
     ASSERT_EQ(SceneId, SceneStage);
-    for (int i = 0; i < 240; ++i) Step();
+    int passes = 0;
+    for (; passes < 400 && LapFrame != 64; ++passes) {
+        Step();
+        ASSERT_EQ(LiveSiteCount(), 0) << "before lap frame 64, at pass " << passes;
+    }
+    ASSERT_EQ(LapFrame, 64);
+    // From lap frame 64 the lap's one group stands on the point placed in the editor.
+    const float siteX = saved.SitePoints[0][0][0].x + 16.0f, siteY = saved.SitePoints[0][0][0].y - 16.0f;
+    for (; passes < 240; ++passes) {
+        Step();
+        ASSERT_EQ(LiveSiteCount(), 1) << "lap frame " << LapFrame - 1;
+        EXPECT_TRUE(SiteTable[0].x == siteX && SiteTable[0].y == siteY) << SiteTable[0].x << "," << SiteTable[0].y;
+    }
     EXPECT_EQ(Heroine.flag, 0) << "she stands";
     EXPECT_LT(Heroine.y, floorRow * 32.0f);
     EXPECT_GT(Heroine.y, floorRow * 32.0f - 64);
