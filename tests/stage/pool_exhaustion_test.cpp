@@ -224,7 +224,7 @@ TEST_F(FullPoolPlay, SitesAndTheDoorWaitForAFreeHostileSlot) {
     EXPECT_EQ(BossPhase, 0);
     EXPECT_EQ(BossIndex, 9999);
     EXPECT_EQ(MapChip(doorColumn, doorRow), ChipBossDoor);
-    EXPECT_EQ(MessageState.MessageOpen == 1 && MessageState.MessageKind == 5, false);
+    EXPECT_FALSE(MessageState.MessageOpen == 1 && MessageState.MessageKind == 5);
     HostilePool[321] = ObjectRecord{};
     atTheDoor();
     ASSERT_TRUE(StagePass(0));
