@@ -1,9 +1,10 @@
 // A stage played on a map file from outside: the input is the file, its length mod 8 the
 // stage, its input seed the lap that play starts in (so every lap's site points, kinds and
 // territories are read). The opening and 600 frames of scripted input (painted every 8th
-// frame and the last), then the map editor over it for a few hundred frames of input from
-// the data, and a save whose bytes no editor action touched must be the ones loaded.
-// Headless, on the game's own libraries.
+// frame and the last), then the last lap with the stage's boss issued and fighting for 400
+// frames, then the map editor over it for a few hundred frames of input from the data, and
+// a save whose bytes no editor action touched must be the ones loaded. Headless, on the
+// game's own libraries.
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,11 +20,14 @@
 #include "frame/trig_random.h"
 #include "platform/DxLib.h"
 #include "platform/headless.h"
+#include "stage/hostiles.h"
 #include "stage/map_editor.h"
 #include "stage/stage.h"
 #include "stage/stage_draw.h"
 #include "stage/stage_globals.h"
 #include "stage/stage_map.h"
+#include "stage/stage_math.h"
+#include "stage/stage_pools.h"
 #include "stage_session.h"
 
 namespace {
@@ -124,6 +128,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (SceneFrame == 180) Lap = lap;  // the first frame of play
         StagePaintingOff = (f % 8 == 7 || f == Frames - 1) ? 0 : 1;
         StagePass(NextInputWord(g));
+    }
+
+    // The last lap with its boss on this map, however it was reached: issued beside her
+    // (unless the pool is full), fighting, with hit points from the data so that every
+    // programme's tier and stage H's second form come up. Painted every 4th frame.
+    if (StageRunning() && SceneFrame >= 180) {
+        Lap = 7;
+        if (BossRecord() == nullptr) SpawnFromSite(SiteSpawnBoss, &SiteTable[0]);
+        if (ObjectRecord* boss = BossRecord()) {
+            BossPhase = 2;
+            boss->value = static_cast<int32_t>(300 + inputSeed % 2300);
+        }
+        constexpr int BossFrames = 400;
+        for (int f = 0; f < BossFrames && StageRunning(); ++f) {
+            StagePaintingOff = (f % 4 == 3 || f == BossFrames - 1) ? 0 : 1;
+            StagePass(NextInputWord(g));
+        }
     }
 
     // The map editor over it, as scene 50 runs it: mouse, wheel, keys and pad taken from

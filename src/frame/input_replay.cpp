@@ -231,8 +231,9 @@ void BeginReplay(int32_t* mode, const char* fileName) {
     ReplayOverflow = 0;
 }
 
-void EndReplay(int32_t* mode) {
-    if (mode == nullptr) return;
+bool EndReplay(int32_t* mode) {
+    if (mode == nullptr) return true;
+    bool saved = true;
     if (*mode == ReplayRecording && ReplayInputs != nullptr) {
         char path[32];
         std::snprintf(path, sizeof path, "Replay\\kvo_%02d.rep", ReplaySlot);
@@ -254,7 +255,7 @@ void EndReplay(int32_t* mode) {
             {&progress, sizeof progress},
             {&KeyMasks, sizeof KeyMasks},
         };
-        SavePlainFile(path, pieces, 4);
+        saved = SavePlainFile(path, pieces, 4);
     } else if (*mode == ReplayPlayback) {
         ReplayIndex = 0;
         if (PlaybackSnapshotHeld) {
@@ -265,6 +266,7 @@ void EndReplay(int32_t* mode) {
     }
     *mode = ReplayNone;
     ReleaseReplayBuffer();
+    return saved;
 }
 
 void AdvanceReplay() {

@@ -47,8 +47,9 @@ void PollInput(int row);
 // shows the replay message and ends the program.
 void BeginReplay(int32_t* mode, const char* fileName);
 // Writes the slot's file after a recording, gives the player back their own progress and
-// masks after a playback; the mode becomes 0 and the buffer is released.
-void EndReplay(int32_t* mode);
+// masks after a playback; the mode becomes 0 and the buffer is released. False only when a
+// recording's file could not be written (the slot's old file then stays as it was).
+bool EndReplay(int32_t* mode);
 // The frame loop's replay step at the end of each pass.
 void AdvanceReplay();
 

@@ -65,11 +65,7 @@ bool SavePlainFile(const char* gamePath, const PlainFilePiece* pieces, int piece
     for (int i = 0; i < pieceCount && whole; ++i)
         if (pieces[i].size > 0 && std::fwrite(pieces[i].data, 1, pieces[i].size, file) != pieces[i].size)
             whole = false;
-    if (std::fflush(file) != 0) whole = false;
-    if (std::fclose(file) != 0) whole = false;
-    if (whole && std::rename(temporary, path) == 0) return true;
-    std::remove(temporary);
-    return false;
+    return win32::CommitFileOver(file, temporary, path, whole);
 }
 
 int ListGameFiles(const char* gamePattern, bool (*visit)(const char* name, void* user), void* user) {

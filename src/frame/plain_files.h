@@ -14,8 +14,8 @@ bool MakePlainPath(const char* gamePath, char* out, std::size_t outSize);
 // but is no regular file (a FIFO, a device, a folder).
 std::FILE* OpenGameFile(const char* gamePath, const char* mode);
 
-// Writes the pieces, in order, to a temporary file in the same folder, flushes it and
-// renames it over gamePath. When anything fails the old file stays as it was and the
+// Writes the pieces, in order, to a temporary file in the same folder and commits it
+// over gamePath (win32::CommitFileOver: synced to the disk, then renamed). When anything fails the old file stays as it was and the
 // temporary is removed (one that was there and is no regular file is left alone, and the
 // save fails). Returns true when the new file is in place.
 struct PlainFilePiece {

@@ -8,7 +8,10 @@
 // rectangle. A row's texels are read straight from the graph (unit steps) or
 // sampled into a row buffer, then tinted and blended in one pass; where the
 // processor allows, sampled rows are fetched and blended without the buffer.
-// A fast path only skips arithmetic, never changes a position.
+// A fast path only skips arithmetic, never changes a position; pixels that can
+// sample only clear texels (which change nothing in any blend) may be skipped:
+// a filtered draw visits only those within half a texel of the graph's solid
+// rectangle, and the eight-wide kernels pass over runs in clear tiles.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -59,6 +62,10 @@ struct GraphDraw {
     int stride;
     bool opaque;
     int boxX1, boxY1, boxX2, boxY2;  // texels that may be drawn, in graph coordinates
+    // The part of the box, in 32.32 fixed point, whose pixels can change the
+    // screen: a pixel mapped outside it samples only clear texels.
+    int64_t visitU1, visitV1, visitU2, visitV2;
+    const int32_t* solidSums;  // for draws of a graph with clear texels (SampleBox)
     // u = a (X - x0) + b (Y - y0) + pu, v = d (X - x0) + e (Y - y0) + pv for a pixel centre (X, Y).
     double x0, y0, a, b, d, e, pu, pv;
     bool gauge;
@@ -192,7 +199,7 @@ struct GraphPlan {
 // corners, projected onto the screen, give the rows and columns to visit.
 [[gnu::always_inline]] inline bool PlanGraphDraw(const GraphDraw& g, GraphPlan& plan) {
     if (ClipIsEmpty() || BlendDrawsNothing()) return false;
-    if (g.boxX1 >= g.boxX2 || g.boxY1 >= g.boxY2) return false;
+    if (g.boxX1 >= g.boxX2 || g.boxY1 >= g.boxY2 || g.visitU1 >= g.visitU2 || g.visitV1 >= g.visitV2) return false;
     const double coeffs[8] = {g.x0, g.y0, g.a, g.b, g.d, g.e, g.pu, g.pv};
     for (double c : coeffs)
         if (!std::isfinite(c)) return false;
@@ -205,8 +212,9 @@ struct GraphPlan {
 
     double minX = HUGE_VAL, maxX = -HUGE_VAL, minY = HUGE_VAL, maxY = -HUGE_VAL;
     for (int corner = 0; corner < 4; ++corner) {
-        const double du = ((corner & 1) ? g.boxX2 : g.boxX1) - g.pu;
-        const double dv = ((corner & 2) ? g.boxY2 : g.boxY1) - g.pv;
+        // The visit box's ends are whole or half texels, exact in double.
+        const double du = static_cast<double>((corner & 1) ? g.visitU2 : g.visitU1) / 4294967296.0 - g.pu;
+        const double dv = static_cast<double>((corner & 2) ? g.visitV2 : g.visitV1) / 4294967296.0 - g.pv;
         const double X = g.x0 + (g.e * du - g.b * dv) / det;
         const double Y = g.y0 + (-g.d * du + g.a * dv) / det;
         minX = std::min(minX, X);
@@ -239,10 +247,10 @@ struct GraphPlan {
     r.dv = std::llround(g.d * 4294967296.0);
     r.inverseDu = r.du != 0 ? 1.0 / static_cast<double>(r.du) : 0.0;
     r.inverseDv = r.dv != 0 ? 1.0 / static_cast<double>(r.dv) : 0.0;
-    r.boxU1 = g.boxX1 * kOne;
-    r.boxU2 = g.boxX2 * kOne;
-    r.boxV1 = g.boxY1 * kOne;
-    r.boxV2 = g.boxY2 * kOne;
+    r.boxU1 = g.visitU1;
+    r.boxU2 = g.visitU2;
+    r.boxV1 = g.visitV1;
+    r.boxV2 = g.visitV2;
     r.width = plan.px2 - plan.px1;
     r.unitRow = r.du == kOne && r.dv == 0;
 
@@ -351,7 +359,7 @@ struct GraphPlan {
             SampleRows[k] = {BackScreenPixels + s.py * kScreenWidth + plan.px1 + s.lo, s.hi - s.lo, s.u + s.lo * r.du,
                              s.v + s.lo * r.dv};
         }
-        plan.sampleBlend(SampleRows, spanCount, r.du, r.dv, g.pixels, g.stride, {g.boxX1, g.boxY1, g.boxX2, g.boxY2},
+        plan.sampleBlend(SampleRows, spanCount, r.du, r.dv, g.pixels, g.stride, {g.boxX1, g.boxY1, g.boxX2, g.boxY2, g.solidSums},
                          plan.param);
         return;
     }
@@ -392,6 +400,25 @@ bool PrepareGraphDraw(GraphDraw& g, int graph, int trans, int sx, int sy, int sw
         g.boxY1 = std::max(g.boxY1, rec->solidY1);
         g.boxX2 = std::min(g.boxX2, rec->solidX2);
         g.boxY2 = std::min(g.boxY2, rec->solidY2);
+    }
+    // (Clamped to the graph so that the products stay in range; a box that is not
+    // empty lies inside it already.)
+    g.visitU1 = std::clamp(g.boxX1, 0, rec->width) * kOne;
+    g.visitV1 = std::clamp(g.boxY1, 0, rec->height) * kOne;
+    g.visitU2 = std::clamp(g.boxX2, 0, rec->width) * kOne;
+    g.visitV2 = std::clamp(g.boxY2, 0, rec->height) * kOne;
+    g.solidSums = useOwnAlpha && !rec->opaque && Draw.drawMode == DX_DRAWMODE_NEAREST ? GraphSolidTileSums(rec, false) : nullptr;
+    // A filtered pixel mixes the two texels around its point half a texel back:
+    // beyond half a texel outside the solid rectangle all four are clear (a
+    // neighbour clamped into the box stays on the clear side), and a clear texel
+    // leaves the pixel as it was in every blend.
+    if (useOwnAlpha && Draw.drawMode == DX_DRAWMODE_BILINEAR) {
+        if (!rec->opaque && g.boxX1 == 0 && g.boxY1 == 0 && g.boxX2 == rec->width && g.boxY2 == rec->height)
+            g.solidSums = GraphSolidTileSums(rec, true);
+        g.visitU1 = std::max(g.visitU1, rec->solidX1 * kOne - kOne / 2);
+        g.visitV1 = std::max(g.visitV1, rec->solidY1 * kOne - kOne / 2);
+        g.visitU2 = std::min(g.visitU2, rec->solidX2 * kOne + kOne / 2);
+        g.visitV2 = std::min(g.visitV2, rec->solidY2 * kOne + kOne / 2);
     }
     const double c = angle == 0 ? 1.0 : std::cos(angle), s = angle == 0 ? 0.0 : std::sin(angle);
     g.x0 = x;

@@ -40,7 +40,13 @@ struct SampleRow {
 };
 struct SampleBox {
     int x1, y1, x2, y2;
+    // Null, or the graph's summed solid tiles (GraphSolidTileSums), filtered ones
+    // only when the box is the whole graph: eight pixels whose points lie in
+    // tiles that count none sample only clear texels, and a kernel may leave them alone.
+    const int32_t* solidSums;
 };
+constexpr int kSolidTileShift = 2;
+inline int SolidTilesAcross(int side) { return (side >> kSolidTileShift) + 1; }
 typedef void (*SampleBlendFunction)(const SampleRow* rows, int count, int64_t du, int64_t dv, const uint32_t* px,
                                     int stride, SampleBox box, int param);
 SampleBlendFunction ChooseSampleBlend(bool bilinear, bool tint);

@@ -2,6 +2,7 @@
 // blended in one pass, chosen at run time on processors that have it (the
 // build asks for no more than the baseline, so only these functions carry the
 // AVX2 target). Same integers as the plain level.
+#include <algorithm>
 #include <cstring>
 
 #include "platform/DxLib.h"
@@ -39,6 +40,9 @@ AVX2_INLINE __m256i BlendHalf8(__m256i s, __m256i d, __m256i p16) {
     return Div255x16(_mm256_add_epi16(_mm256_mullo_epi16(d, _mm256_sub_epi16(c255, a)), _mm256_mullo_epi16(s, p16)));
 }
 
+template <int Mode, bool Full, bool Tint>
+AVX2_INLINE __m256i BlendLanes8(__m256i sl, __m256i sh, __m256i d, __m256i p16, __m256i bright);
+
 // Shortcut: opaque texels skip the arithmetic (which gives the same pixels);
 // worth a branch only where runs of them are long.
 template <int Mode, bool Full, bool Tint, bool Shortcut = true>
@@ -50,7 +54,14 @@ AVX2_INLINE __m256i Blend8(__m256i s, __m256i d, __m256i p16, __m256i bright) {
     }
     if ((Mode == DX_BLENDMODE_ADD || Mode == DX_BLENDMODE_SUB) && Full && !Tint)
         return Mode == DX_BLENDMODE_ADD ? _mm256_adds_epu8(d, s) : _mm256_subs_epu8(d, s);
-    __m256i sl = _mm256_unpacklo_epi8(s, zero), sh = _mm256_unpackhi_epi8(s, zero);
+    return BlendLanes8<Mode, Full, Tint>(_mm256_unpacklo_epi8(s, zero), _mm256_unpackhi_epi8(s, zero), d, p16, bright);
+}
+
+// Blend8 on texels already widened to 16-bit lanes (the unpacked low and high
+// halves), as a filter leaves them.
+template <int Mode, bool Full, bool Tint>
+AVX2_INLINE __m256i BlendLanes8(__m256i sl, __m256i sh, __m256i d, __m256i p16, __m256i bright) {
+    const __m256i zero = _mm256_setzero_si256();
     if (Tint) {
         sl = Div255x16(_mm256_mullo_epi16(sl, bright));
         sh = Div255x16(_mm256_mullo_epi16(sh, bright));
@@ -85,7 +96,7 @@ __attribute__((target("avx2"))) void BlendRowAvx2(uint32_t* dst, const uint32_t*
 // leaves their pixels as they were.
 template <int Mode, bool Full, bool Tint>
 __attribute__((target("avx2"))) void SampleBlendNearestAvx2(const SampleRow* rows, int count, int64_t du, int64_t dv,
-                                                            const uint32_t* px, int stride, SampleBox, int p) {
+                                                            const uint32_t* px, int stride, SampleBox box, int p) {
     const __m256i p16 = _mm256_set1_epi16(static_cast<int16_t>(p));
     const __m256i bright = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(BrightLanes)));
     const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
@@ -96,13 +107,40 @@ __attribute__((target("avx2"))) void SampleBlendNearestAvx2(const SampleRow* row
     const __m256i stepVa = _mm256_setr_epi64x(0, dv, 4 * dv, 5 * dv), stepVb = _mm256_setr_epi64x(2 * dv, 3 * dv, 6 * dv, 7 * dv);
     const __m256i du8 = _mm256_set1_epi64x(du * 8), dv8 = _mm256_set1_epi64x(dv * 8);
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    // Eight pixels whose texels all lie in clear tiles are left alone: the points
+    // of eight steps lie in the rectangle of the first's and the last's tiles
+    // (clamped into the box, which holds every live point).
+    const int32_t* sums = box.solidSums;
+    const int across = SolidTilesAcross(stride) + 1;  // the graph's width
+    const int64_t du7 = 7 * du, dv7 = 7 * dv;
+    auto tile = [](int64_t point, int first, int last) {
+        return static_cast<int>(std::clamp<int64_t>(point, first, last)) >> kSolidTileShift;
+    };
     for (int r = 0; r < count; ++r) {
         uint32_t* dst = rows[r].dst;
         const int n = rows[r].n;
         const __m256i u = _mm256_set1_epi64x(rows[r].u), v = _mm256_set1_epi64x(rows[r].v);
         __m256i ua = _mm256_add_epi64(u, stepUa), ub = _mm256_add_epi64(u, stepUb);
         __m256i va = _mm256_add_epi64(v, stepVa), vb = _mm256_add_epi64(v, stepVb);
+        int64_t su = rows[r].u, sv = rows[r].v;
         for (int i = 0; i < n; i += 8) {
+            if (sums) {
+                int x1 = tile(su >> 32, box.x1, box.x2 - 1), x2 = tile((su + du7) >> 32, box.x1, box.x2 - 1);
+                int y1 = tile(sv >> 32, box.y1, box.y2 - 1), y2 = tile((sv + dv7) >> 32, box.y1, box.y2 - 1);
+                if (x1 > x2) std::swap(x1, x2);
+                if (y1 > y2) std::swap(y1, y2);
+                su += 8 * du;
+                sv += 8 * dv;
+                if (sums[(y2 + 1) * across + x2 + 1] - sums[y1 * across + x2 + 1] - sums[(y2 + 1) * across + x1] +
+                        sums[y1 * across + x1] ==
+                    0) {
+                    ua = _mm256_add_epi64(ua, du8);
+                    ub = _mm256_add_epi64(ub, du8);
+                    va = _mm256_add_epi64(va, dv8);
+                    vb = _mm256_add_epi64(vb, dv8);
+                    continue;
+                }
+            }
             const __m256i iu = _mm256_castps_si256(
                 _mm256_shuffle_ps(_mm256_castsi256_ps(ua), _mm256_castsi256_ps(ub), _MM_SHUFFLE(3, 1, 3, 1)));
             const __m256i iv = _mm256_castps_si256(
@@ -134,10 +172,11 @@ AVX2_INLINE __m256i LerpLanes16(__m256i p, __m256i q, __m256i wp, __m256i wq) {
 // Filtered texels eight at a time, blended straight into the row: the same
 // neighbours, weights and arithmetic as the one-texel filter, each pixel with
 // its own weights. Neighbours are clamped to the box, so every fetch is inside
-// the graph; lanes past a row's end blend a clear texel.
+// the graph; lanes past a row's end blend a clear texel. This form fetches
+// each texel alone; it serves boxes one texel wide or high.
 template <int Mode, bool Full, bool Tint>
-__attribute__((target("avx2"))) void SampleBlendBilinearAvx2(const SampleRow* rows, int count, int64_t du, int64_t dv,
-                                                             const uint32_t* px, int stride, SampleBox box, int p) {
+__attribute__((target("avx2"))) void SampleBlendBilinearNarrowAvx2(const SampleRow* rows, int count, int64_t du, int64_t dv,
+                                                                   const uint32_t* px, int stride, SampleBox box, int p) {
     const __m256i p16 = _mm256_set1_epi16(static_cast<int16_t>(p));
     const __m256i bright = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(BrightLanes)));
     const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
@@ -194,6 +233,138 @@ __attribute__((target("avx2"))) void SampleBlendBilinearAvx2(const SampleRow* ro
             if (i + 8 > n) s = _mm256_and_si256(s, _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lane));
             __m256i* d = reinterpret_cast<__m256i*>(dst + i);
             _mm256_storeu_si256(d, _mm256_and_si256(Blend8<Mode, Full, Tint, false>(s, _mm256_loadu_si256(d), p16, bright), rgb));
+        }
+    }
+}
+
+// Four pixels' texel pairs (two texels side by side from each index): a and b
+// in the low half, c and d in the high. Plain loads beat the gather
+// instruction here.
+AVX2_INLINE __m256 Pairs(const uint32_t* base, int32_t a, int32_t b, int32_t c, int32_t d) {
+    const __m128d lo = _mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + a))),
+                                    reinterpret_cast<const double*>(base + b));
+    const __m128d hi = _mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + c))),
+                                    reinterpret_cast<const double*>(base + d));
+    return _mm256_castpd_ps(_mm256_insertf128_pd(_mm256_castpd128_pd256(lo), hi, 1));
+}
+
+// (p (256 - f) + q f) >> 8 per 16-bit lane as p + floor((q - p) f / 256), from
+// w = 2f (0 to 512): the high half of (q - p) 128 times 2f. One product instead
+// of two, the same integers.
+AVX2_INLINE __m256i StepLanes16(__m256i p, __m256i q, __m256i w) {
+    return _mm256_add_epi16(p, _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(q, p), 7), w));
+}
+
+// The filter eight pixels at a time with each pixel's two texels of a row
+// fetched as one 64-bit pair. A pair starts at the neighbour clamped to
+// [x1, x2 - 2], so both its texels lie inside the box; where clamping made the
+// two neighbours one texel, the weight picks it whole (0 for the pair's first,
+// 256 for its second), which gives the same integers as lerping a texel with
+// itself. Rows likewise, the bottom row one stride below the top.
+template <int Mode, bool Full, bool Tint>
+__attribute__((target("avx2"))) void SampleBlendBilinearAvx2(const SampleRow* rows, int count, int64_t du, int64_t dv,
+                                                             const uint32_t* px, int stride, SampleBox box, int p) {
+    if (box.x2 - box.x1 < 2 || box.y2 - box.y1 < 2) {
+        SampleBlendBilinearNarrowAvx2<Mode, Full, Tint>(rows, count, du, dv, px, stride, box, p);
+        return;
+    }
+    const __m256i p16 = _mm256_set1_epi16(static_cast<int16_t>(p));
+    const __m256i bright = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(BrightLanes)));
+    const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
+    const __m256i stride32 = _mm256_set1_epi32(stride);
+    const __m256i ex1 = _mm256_set1_epi32(box.x1), ex2 = _mm256_set1_epi32(box.x2 - 2);
+    const __m256i ey1 = _mm256_set1_epi32(box.y1), ey2 = _mm256_set1_epi32(box.y2 - 2);
+    const __m256i w256 = _mm256_set1_epi32(256), zero = _mm256_setzero_si256();
+    const __m256i stepUa = _mm256_setr_epi64x(0, du, 4 * du, 5 * du), stepUb = _mm256_setr_epi64x(2 * du, 3 * du, 6 * du, 7 * du);
+    const __m256i stepVa = _mm256_setr_epi64x(0, dv, 4 * dv, 5 * dv), stepVb = _mm256_setr_epi64x(2 * dv, 3 * dv, 6 * dv, 7 * dv);
+    const __m256i du8 = _mm256_set1_epi64x(du * 8), dv8 = _mm256_set1_epi64x(dv * 8);
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    // Eight pixels whose filter points all lie in clear tiles are left alone:
+    // the points of eight steps lie in the rectangle of the first's and the last's tiles.
+    const int32_t* sums = box.solidSums;
+    const int across = SolidTilesAcross(stride) + 1;  // the graph's width
+    const int64_t du7 = 7 * du, dv7 = 7 * dv;
+    auto tile = [](int64_t point, int last) {
+        return static_cast<int>(std::clamp<int64_t>(point, -1, last) + 1) >> kSolidTileShift;
+    };
+    for (int r = 0; r < count; ++r) {
+        uint32_t* dst = rows[r].dst;
+        const int n = rows[r].n;
+        // The filter samples half a texel back.
+        const __m256i u = _mm256_set1_epi64x(rows[r].u - (int64_t{1} << 31));
+        const __m256i v = _mm256_set1_epi64x(rows[r].v - (int64_t{1} << 31));
+        __m256i ua = _mm256_add_epi64(u, stepUa), ub = _mm256_add_epi64(u, stepUb);
+        __m256i va = _mm256_add_epi64(v, stepVa), vb = _mm256_add_epi64(v, stepVb);
+        int64_t su = rows[r].u - (int64_t{1} << 31), sv = rows[r].v - (int64_t{1} << 31);
+        for (int i = 0; i < n; i += 8) {
+            if (sums) {
+                int x1 = tile(su >> 32, box.x2 - 1), x2 = tile((su + du7) >> 32, box.x2 - 1);
+                int y1 = tile(sv >> 32, box.y2 - 1), y2 = tile((sv + dv7) >> 32, box.y2 - 1);
+                if (x1 > x2) std::swap(x1, x2);
+                if (y1 > y2) std::swap(y1, y2);
+                su += 8 * du;
+                sv += 8 * dv;
+                if (sums[(y2 + 1) * across + x2 + 1] - sums[y1 * across + x2 + 1] - sums[(y2 + 1) * across + x1] +
+                        sums[y1 * across + x1] ==
+                    0) {
+                    ua = _mm256_add_epi64(ua, du8);
+                    ub = _mm256_add_epi64(ub, du8);
+                    va = _mm256_add_epi64(va, dv8);
+                    vb = _mm256_add_epi64(vb, dv8);
+                    continue;
+                }
+            }
+            const __m256 fa = _mm256_castsi256_ps(ua), fb = _mm256_castsi256_ps(ub);
+            const __m256 ga = _mm256_castsi256_ps(va), gb = _mm256_castsi256_ps(vb);
+            const __m256i iu = _mm256_castps_si256(_mm256_shuffle_ps(fa, fb, _MM_SHUFFLE(3, 1, 3, 1)));
+            const __m256i iv = _mm256_castps_si256(_mm256_shuffle_ps(ga, gb, _MM_SHUFFLE(3, 1, 3, 1)));
+            __m256i fx = _mm256_srli_epi32(_mm256_castps_si256(_mm256_shuffle_ps(fa, fb, _MM_SHUFFLE(2, 0, 2, 0))), 24);
+            __m256i fy = _mm256_srli_epi32(_mm256_castps_si256(_mm256_shuffle_ps(ga, gb, _MM_SHUFFLE(2, 0, 2, 0))), 24);
+            ua = _mm256_add_epi64(ua, du8);
+            ub = _mm256_add_epi64(ub, du8);
+            va = _mm256_add_epi64(va, dv8);
+            vb = _mm256_add_epi64(vb, dv8);
+            const __m256i highX = _mm256_cmpgt_epi32(iu, ex2), highY = _mm256_cmpgt_epi32(iv, ey2);
+            const __m256i clampedX = _mm256_or_si256(_mm256_cmpgt_epi32(ex1, iu), highX);
+            const __m256i clampedY = _mm256_or_si256(_mm256_cmpgt_epi32(ey1, iv), highY);
+            fx = _mm256_or_si256(_mm256_andnot_si256(clampedX, fx), _mm256_and_si256(highX, w256));
+            fy = _mm256_or_si256(_mm256_andnot_si256(clampedY, fy), _mm256_and_si256(highY, w256));
+            const __m256i ex = _mm256_min_epi32(_mm256_max_epi32(iu, ex1), ex2);
+            const __m256i ey = _mm256_min_epi32(_mm256_max_epi32(iv, ey1), ey2);
+            const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(ey, stride32), ex);
+            // Pixels (0, 1, 4, 5) and (2, 3, 6, 7), so that the pairs' halves
+            // interleave back into pixels 0..7 in order.
+            alignas(32) int32_t at[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
+            const __m256 topA = Pairs(px, at[0], at[1], at[4], at[5]);
+            const __m256 topB = Pairs(px, at[2], at[3], at[6], at[7]);
+            const __m256 bottomA = Pairs(px + stride, at[0], at[1], at[4], at[5]);
+            const __m256 bottomB = Pairs(px + stride, at[2], at[3], at[6], at[7]);
+            const __m256i t00 = _mm256_castps_si256(_mm256_shuffle_ps(topA, topB, _MM_SHUFFLE(2, 0, 2, 0)));
+            const __m256i t01 = _mm256_castps_si256(_mm256_shuffle_ps(topA, topB, _MM_SHUFFLE(3, 1, 3, 1)));
+            const __m256i t10 = _mm256_castps_si256(_mm256_shuffle_ps(bottomA, bottomB, _MM_SHUFFLE(2, 0, 2, 0)));
+            const __m256i t11 = _mm256_castps_si256(_mm256_shuffle_ps(bottomA, bottomB, _MM_SHUFFLE(3, 1, 3, 1)));
+            // Each pixel's doubled weights over its four channel lanes, in the unpacked order.
+            fx = _mm256_slli_epi32(fx, 1);
+            fy = _mm256_slli_epi32(fy, 1);
+            const __m256i wx = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16)), wy = _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16));
+            const __m256i wxLo = _mm256_unpacklo_epi32(wx, wx), wxHi = _mm256_unpackhi_epi32(wx, wx);
+            const __m256i wyLo = _mm256_unpacklo_epi32(wy, wy), wyHi = _mm256_unpackhi_epi32(wy, wy);
+            const __m256i topLo = StepLanes16(_mm256_unpacklo_epi8(t00, zero), _mm256_unpacklo_epi8(t01, zero), wxLo);
+            const __m256i topHi = StepLanes16(_mm256_unpackhi_epi8(t00, zero), _mm256_unpackhi_epi8(t01, zero), wxHi);
+            const __m256i botLo = StepLanes16(_mm256_unpacklo_epi8(t10, zero), _mm256_unpacklo_epi8(t11, zero), wxLo);
+            const __m256i botHi = StepLanes16(_mm256_unpackhi_epi8(t10, zero), _mm256_unpackhi_epi8(t11, zero), wxHi);
+            // The filtered texels stay in 16-bit lanes for the blend (packing and
+            // widening again would give the same values).
+            __m256i sl = StepLanes16(topLo, botLo, wyLo);
+            __m256i sh = StepLanes16(topHi, botHi, wyHi);
+            if (i + 8 > n) {
+                const __m256i s = _mm256_and_si256(_mm256_packus_epi16(sl, sh), _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lane));
+                sl = _mm256_unpacklo_epi8(s, zero);
+                sh = _mm256_unpackhi_epi8(s, zero);
+            }
+            __m256i* d = reinterpret_cast<__m256i*>(dst + i);
+            _mm256_storeu_si256(d, _mm256_and_si256(BlendLanes8<Mode, Full, Tint>(sl, sh, _mm256_loadu_si256(d), p16, bright), rgb));
         }
     }
 }

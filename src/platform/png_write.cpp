@@ -1,5 +1,6 @@
 // PNG output: screenshots of the back screen and soft images. A file is written under
-// a temporary name and renamed over the target, so a failed write leaves no half file;
+// a temporary name and committed over the target (win32::CommitFileOver), so a failed
+// write or a power cut leaves no half file;
 // a missing folder or any error writes nothing and reports nothing.
 #include <png.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 
 #include "platform/DxLib.h"
 #include "platform/platform_internal.h"
+#include "platform/win32.h"
 
 namespace {
 
@@ -84,12 +86,8 @@ bool WritePng(const char* gamePath, int width, int height, const uint32_t* pixel
         unlink(temp.c_str());
         return false;
     }
-    bool ok = EncodePng(file, width, height, pixels, withAlpha, level);
-    ok = (std::fflush(file) == 0) && ok;
-    ok = (std::fclose(file) == 0) && ok;
-    if (ok) ok = std::rename(temp.c_str(), hostPath) == 0;
-    if (!ok) unlink(temp.c_str());
-    return ok;
+    const bool encoded = EncodePng(file, width, height, pixels, withAlpha, level);
+    return win32::CommitFileOver(file, temp.c_str(), hostPath, encoded);
 }
 
 }  // namespace platform

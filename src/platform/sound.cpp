@@ -3,6 +3,8 @@
 // voices per handle, all mixed with saturation on the SDL audio callback (or on
 // demand in the headless backend). One mutex guards handles and voices.
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -10,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/DxLib.h"
@@ -214,6 +217,28 @@ void ReleaseAllSounds() {
     }
 }
 
+// stderr pointed at /dev/null for a while; gives the descriptor to restore (-1: nothing done).
+int HushStderr() {
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    if (saved < 0) return -1;
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null < 0 || dup2(null, STDERR_FILENO) < 0) {
+        if (null >= 0) close(null);
+        close(saved);
+        return -1;
+    }
+    close(null);
+    return saved;
+}
+
+void RestoreStderr(int saved) {
+    if (saved < 0) return;
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+}
+
 // An abrupt exit (the X library calls exit() when the display goes away) runs the static
 // destructors while the device thread may still be mixing: the device closes first.
 void CloseSoundDeviceAtExit() {
@@ -230,23 +255,30 @@ void StartSoundDevice(bool realDevice) {
     // Registered after the tables above were built, so it runs before they are destroyed.
     static const bool closesAtExit = std::atexit(CloseSoundDeviceAtExit) == 0;
     (void)closesAtExit;
-    // Without a device the game runs silent.
+    // Without a device the game runs silent. The back-ends SDL tries (ALSA above all) print
+    // their own errors straight to stderr: hushed here, and one line of ours says what it means.
+    const int savedStderr = HushStderr();
+    const char* failure = nullptr;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "SDL audio: %s\n", SDL_GetError());
-        return;
+        failure = "no audio back-end";
+    } else {
+        AudioSubsystemUp = true;
+        SDL_AudioSpec want;
+        SDL_zero(want);
+        want.freq = kMixRate;
+        want.format = AUDIO_S16SYS;
+        want.channels = 2;
+        want.samples = 1024;
+        want.callback = AudioCallback;
+        SDL_AudioSpec have;
+        AudioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (AudioDevice == 0) failure = "no sound device";
     }
-    AudioSubsystemUp = true;
-    SDL_AudioSpec want;
-    SDL_zero(want);
-    want.freq = kMixRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    want.samples = 1024;
-    want.callback = AudioCallback;
-    SDL_AudioSpec have;
-    AudioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (AudioDevice == 0) {
-        std::fprintf(stderr, "SDL audio device: %s\n", SDL_GetError());
+    RestoreStderr(savedStderr);
+    if (failure != nullptr) {
+        const std::string line = std::string("Sound: ") + failure + " (" + SDL_GetError() + "), so the game goes on silent\n";
+        std::fputs(line.c_str(), stderr);
+        ErrorLogAdd(line.c_str());
         return;
     }
     SDL_PauseAudioDevice(AudioDevice, 0);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 namespace win32 {
 
@@ -76,5 +77,12 @@ int FindClose(Handle find);
 
 // Matches name against a pattern of "*" and "?" without regard to ASCII case.
 bool MatchWildcard(const char* pattern, const char* name);
+
+// The one way every save replaces a file: the temporary (opened for writing, written
+// whole: `written`) is flushed to the disk and closed, renamed over target, and the
+// folder's new entry flushed too, so a power cut leaves the old file or the new one,
+// never an empty name. The file is closed in every case; on any failure the temporary
+// is removed and the target keeps its old content. True when the new file is in place.
+bool CommitFileOver(std::FILE* temporary, const char* temporaryPath, const char* targetPath, bool written);
 
 }  // namespace win32

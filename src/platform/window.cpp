@@ -1,5 +1,7 @@
 // The window settings the game makes before and after DxLib_Init, and the SDL window
-// that shows the 640 x 480 back screen scaled to fit, letterboxed on black.
+// that shows the 640 x 480 back screen scaled to fit, letterboxed on black. Scaling is
+// sharp-bilinear: nearest neighbour to the largest whole factor that fits, then one linear
+// step for the rest, so pixels stay square and crisp and the screen is still filled.
 #include <SDL.h>
 
 #include <cmath>
@@ -17,6 +19,10 @@ namespace {
 SDL_Window* Window = nullptr;
 SDL_Renderer* Renderer = nullptr;
 SDL_Texture* ScreenTexture = nullptr;
+// The back screen blown up by a whole factor (nearest), drawn on to the screen linearly;
+// made when a whole factor alone does not fill the fitted picture.
+SDL_Texture* SharpTexture = nullptr;
+int SharpFactor = 0;
 
 bool WindowExists() { return UsingSdl() && Window != nullptr; }
 
@@ -51,8 +57,46 @@ bool MakeRenderer() {
     }
     // The back screen's top byte is not alpha: show it opaque.
     SDL_SetTextureBlendMode(ScreenTexture, SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(ScreenTexture, SDL_ScaleModeLinear);
+    SDL_SetTextureScaleMode(ScreenTexture, SDL_ScaleModeNearest);
     return true;
+}
+
+void DropSharpTexture() {
+    if (SharpTexture) SDL_DestroyTexture(SharpTexture);
+    SharpTexture = nullptr;
+    SharpFactor = 0;
+}
+
+// The whole-factor picture for `factor`, made on first need; nullptr when the renderer
+// cannot draw into textures (the picture then goes straight to the screen, linearly).
+SDL_Texture* SharpTextureFor(int factor) {
+    if (SharpTexture && SharpFactor == factor) return SharpTexture;
+    DropSharpTexture();
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(Renderer, &info) != 0 || (info.flags & SDL_RENDERER_TARGETTEXTURE) == 0) return nullptr;
+    SharpTexture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                     kScreenWidth * factor, kScreenHeight * factor);
+    if (!SharpTexture) return nullptr;
+    SDL_SetTextureBlendMode(SharpTexture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(SharpTexture, SDL_ScaleModeLinear);
+    SharpFactor = factor;
+    return SharpTexture;
+}
+
+// The texture to draw into `dest` on the screen: the uploaded back screen itself when a
+// whole factor fills `dest` (nearest alone) or no factor of 2 or more fits (linear alone),
+// else the back screen blown up by the whole factor, drawn linearly for the rest.
+SDL_Texture* SharpSource(const SDL_Rect& dest) {
+    const int factor = dest.w / kScreenWidth;
+    const bool whole = factor >= 1 && dest.w == kScreenWidth * factor && dest.h == kScreenHeight * factor;
+    SDL_SetTextureScaleMode(ScreenTexture, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    if (whole || factor < 2) return ScreenTexture;
+    SDL_Texture* sharp = SharpTextureFor(factor);
+    if (!sharp || SDL_SetRenderTarget(Renderer, sharp) != 0) return ScreenTexture;
+    SDL_SetTextureScaleMode(ScreenTexture, SDL_ScaleModeNearest);
+    SDL_RenderCopy(Renderer, ScreenTexture, nullptr, nullptr);
+    SDL_SetRenderTarget(Renderer, nullptr);
+    return sharp;
 }
 
 }  // namespace
@@ -89,6 +133,7 @@ bool OpenWindow() {
 }
 
 void CloseWindow() {
+    DropSharpTexture();
     if (ScreenTexture) SDL_DestroyTexture(ScreenTexture);
     if (Renderer) SDL_DestroyRenderer(Renderer);
     if (Window) SDL_DestroyWindow(Window);
@@ -103,9 +148,10 @@ void PresentFrame(const uint32_t* pixels) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(Renderer, &w, &h);
     const SDL_Rect dest = FitPicture(w, h);
+    SDL_Texture* source = SharpSource(dest);  // before the clear: it may draw into its own target
     SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
     SDL_RenderClear(Renderer);
-    SDL_RenderCopy(Renderer, ScreenTexture, nullptr, &dest);
+    SDL_RenderCopy(Renderer, source, nullptr, &dest);
     SDL_RenderPresent(Renderer);
 }
 

@@ -59,6 +59,21 @@ void StartStageRun() {
     BeginReplay(&ReplayMode, nullptr);
 }
 
+// Logged once per run of the program, however often the idle count comes round.
+bool AttractDemoRefusalLogged;
+
+// The demo only starts on a file its playback would take: a missing or broken demo1.dat
+// would otherwise end the program under a player who did nothing.
+bool AttractDemoPlayable() {
+    ReplayHeader header;
+    if (ReadPlayableReplayHeader(AttractDemoName, &header)) return true;
+    if (!AttractDemoRefusalLogged) {
+        ErrorLogAdd("Replay\\demo1.dat is missing or no playable replay: the title shows no demo\n");
+        AttractDemoRefusalLogged = true;
+    }
+    return false;
+}
+
 void StartAttractDemo() {
     SceneId = SceneStage;
     SceneFrame = 0;
@@ -194,6 +209,7 @@ void ClearTitleState() {
     TitleIdleFrames = 0;
     TitleItemFrames = 0;
     TitleSlide = 0;
+    AttractDemoRefusalLogged = false;
     ClearReplayList();
 }
 
@@ -225,6 +241,7 @@ void TitleScene() {
     }
     ++TitleIdleFrames;
     if (TitleMenuItem >= 0 && TitleCountdown == 0 && !MoveInMenu(bound)) return;  // the editor draws nothing
+    if (TitleIdleFrames >= AttractIdleFrames && !AttractDemoPlayable()) TitleIdleFrames = 0;
     if (TitleIdleFrames >= AttractIdleFrames) {
         // The demo's progress and masks are in force now: no confirm, countdown or save may
         // act on them in this frame.

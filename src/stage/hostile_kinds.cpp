@@ -4,6 +4,7 @@
 
 #include "frame/trig_random.h"
 #include "stage/attack_objects.h"
+#include "stage/bosses.h"
 #include "stage/hostiles.h"
 #include "stage/message_window.h"
 #include "stage/stage_map.h"
@@ -222,7 +223,8 @@ struct KindTable {
         ai[HostileKindAimedShot] = AimedShotAi;
         ai[HostileKindRoamingShot] = RoamingShotAi;
         for (int k = HostileKindRingShot; k <= HostileKindBall; ++k) ai[k] = UpdateAttackObject;
-        // Kind 25, the fixed hazard, never moves; the bosses come later.
+        for (int k = HostileKindBossFirst; k <= HostileKindBossFirst + 7; ++k) ai[k] = BossAi;
+        // Kind 25, the fixed hazard, never moves.
     }
 };
 constexpr KindTable Kinds;

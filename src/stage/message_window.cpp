@@ -30,7 +30,6 @@ constexpr int SlideSteps = 30;
 constexpr int HeroineDefeated = 6;
 constexpr int WindowSheet = 7;
 constexpr int FaceSheet = 115;
-constexpr uint8_t BossSpawnMode = 2;
 
 // Event dialogue 0, stage H's dialogue 1, and stage A's lap-4 tutorial and tip 4.
 static bool HoldsGame(int kind, int id) {
@@ -49,10 +48,7 @@ static void TurnHeroineTo(float targetX) { Heroine.facing = Heroine.x - targetX 
 
 // The boss the window turns to, wakes and puts an emote over: a live stage boss at
 // BossIndex, or none (a stale or foreign slot is left alone).
-static ObjectRecord* LiveBoss() {
-    ObjectRecord* boss = BossRecord();
-    return boss != nullptr && boss->spawnMode == BossSpawnMode ? boss : nullptr;
-}
+static ObjectRecord* LiveBoss() { return BossRecord(); }
 
 void TriggerMessage(uint8_t kind, uint8_t id) {
     int count = 0;

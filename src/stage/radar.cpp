@@ -35,7 +35,7 @@ void BuildRadarBlips() {
     for (int i = 0; i < HostilePoolSize; ++i) {
         const ObjectRecord& o = HostilePool[i];
         if (o.state == 0 || o.kind == 25) continue;  // the fixed hazards are not shown
-        const uint8_t kind = BossPhase > 0 && i == BossIndex ? BlipBoss : BlipHostile;
+        const uint8_t kind = BossPhase > 0 && &o == BossRecord() ? BlipBoss : BlipHostile;
         if (!AddBlip(n, kind, o.x, o.y)) return;
     }
     for (const SiteRecord& site : SiteTable)

@@ -208,7 +208,8 @@ void UpdateSites() {
                     LapFrame = 0;
                     Lap += 1;
                     OpenLapGates();
-                } else {
+                } else if (BossPhase <= 0) {
+                    // A ritual can empty the last lap while the boss lives: the clear waits for it.
                     ClearStage();
                 }
             }

@@ -14,7 +14,8 @@ int SheetCell(int slot, int frame) {
 ObjectRecord* BossRecord() {
     if (BossIndex < 0 || BossIndex >= HostilePoolSize) return nullptr;
     ObjectRecord* boss = &HostilePool[BossIndex];
-    return boss->state != 0 ? boss : nullptr;
+    // A dead boss's slot may hold another hostile since: only a stage boss counts.
+    return boss->state != 0 && boss->spawnMode == 2 ? boss : nullptr;
 }
 
 bool InRadius(float x0, float y0, float x1, float y1, int32_t r) {

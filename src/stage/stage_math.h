@@ -38,7 +38,8 @@ constexpr float MulConst(float x, double c) { return static_cast<float>(static_c
 // the sheet table or the frame is not in the sheet.
 int SheetCell(int slot, int frame);
 
-// The boss's record: BossIndex below 512 and its slot live; else none.
+// The boss's record: BossIndex below 512 and its slot a live stage boss (spawnMode 2);
+// else none.
 ObjectRecord* BossRecord();
 
 // The two points truncated to whole pixels first; their DistanceSquared below r * r.

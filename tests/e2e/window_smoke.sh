@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real executable in a virtual X display: it must open its window, keep running,
 # and end with status 0 soon after SIGTERM (the window system's way of closing it).
-# Without any display it must end at once with -1 and say why.
+# Without any display it must end at once with -1 and say why; without sound it goes on silent.
 # Usage: window_smoke.sh <zanthira executable> <build dir>
 set -euo pipefail
 
@@ -60,4 +60,23 @@ if [ "$status" -ne 255 ] || ! grep -q "^No display" nodisplay.txt || ! grep -q "
   cat nodisplay.txt
   exit 1
 fi
+# Without a sound device the game goes on silent and says so in one line of its own; the
+# back-ends' own error lines (ALSA prints nine) stay out of the terminal.
+drivers="nosuch"
+[ -e /dev/snd ] || drivers="$drivers alsa"
+for driver in $drivers; do
+  status=0
+  SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=$driver timeout 4 "$exe" >/dev/null 2>nosound.txt || status=$?
+  if [ "$status" -ne 0 ] && [ "$status" -ne 124 ]; then
+    echo "FAIL: with the audio driver $driver the game ended with status $status"
+    cat nosound.txt
+    exit 1
+  fi
+  if [ "$(wc -l <nosound.txt)" -ne 1 ] || ! grep -q "^Sound: .*silent" nosound.txt || ! grep -q "^Sound: .*silent" Log.txt; then
+    echo "FAIL: with the audio driver $driver the game said:"
+    cat nosound.txt
+    exit 1
+  fi
+done
+
 xvfb-run -a -s "-screen 0 1024x768x24" bash "$script" --inside "$exe"

@@ -1,7 +1,9 @@
 // The renderer's kernel levels (plain, SSE2, AVX2) draw the same pixels: one
 // seeded run of random draws through every blend mode, sampling, brightness,
 // clip, rotation, scale, mirror, gauge, rule image and text, hashed at
-// checkpoints, on each level this processor has.
+// checkpoints, on each level this processor has. The run's hashes are also
+// stored, so that a faster path that changes a pixel on every level at once
+// still fails.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +22,9 @@ using platform::kScreenWidth;
 
 constexpr int kDraws = 2000;
 constexpr int kCheckpointEvery = 50;
+// The checkpoint hashes of the run folded together, as the renderer drew them
+// before its faster kernels; change only for a deliberate change of pixels.
+constexpr uint64_t kStoredRun = 0x6c8b70fed23aa2af;
 
 uint64_t Seed;
 uint32_t Next() {
@@ -47,7 +52,8 @@ int MakeGraph(int w, int h, const std::vector<uint32_t>& argb) {
 }
 
 // Graphs with every kind of texel: clear, partly and fully opaque, the keyed
-// green, clear margins, odd sizes.
+// green, clear margins, odd sizes, and a ring with wide clear corners and a
+// clear hole (which filtered draws may skip).
 std::vector<int> MakeGraphs() {
     std::vector<int> graphs;
     const int sizes[][2] = {{32, 32}, {17, 13}, {5, 3}, {64, 48}, {1, 1}, {40, 9}};
@@ -63,6 +69,15 @@ std::vector<int> MakeGraphs() {
             }
         graphs.push_back(MakeGraph(w, h, px));
     }
+    const int side = 72;
+    std::vector<uint32_t> ring(side * side);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const int dx = 2 * x + 1 - side, dy = 2 * y + 1 - side, d = dx * dx + dy * dy;
+            const uint32_t a = d > 60 * 60 || d < 36 * 36 ? 0 : Next() % 4 == 0 ? Next() & 255 : 255;
+            ring[y * side + x] = (a << 24) | (Next() & 0xFFFFFF);
+        }
+    graphs.push_back(MakeGraph(side, side, ring));
     return graphs;
 }
 
@@ -143,6 +158,9 @@ protected:
 
 TEST_F(DrawLevelsTest, EveryLevelDrawsThePlainLevelsPixels) {
     const std::vector<uint64_t> plain = RunOnLevel(platform::kPixelKernelsPlain);
+    uint64_t run = 0;
+    for (uint64_t h : plain) run = run * 1099511628211ull ^ h;
+    EXPECT_EQ(run, kStoredRun) << "the plain level's pixels changed";
     int compared = 0;
     for (int level : {platform::kPixelKernelsSse2, platform::kPixelKernelsAvx2}) {
         if (level > platform::BestPixelKernelLevel()) continue;

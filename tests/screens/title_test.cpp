@@ -2,8 +2,15 @@
 // a stage run, the editor, the attract demo, quit) and the stage choice's bound.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
 
 #include "screen_fixture.h"
 #include "screens/sheet_slots.h"
@@ -249,14 +256,112 @@ TEST_F(TitlePaths, ACountdownPendingAtTheDemoDoesNotOutliveIt) {
     EXPECT_EQ(TitleMenuItem, TitlePrompt);
 }
 
-TEST_F(TitlePaths, AMissingDemoFileEndsTheProgram) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            EnterTitle();
-            RunUntilFrame(1981);
-        },
-        ::testing::ExitedWithCode(1), "");
+// A demo its playback would refuse never starts: the idle count starts again, the log says
+// why once, and a playable file put in later plays at the next round.
+TEST_F(TitlePaths, ADemoThatCannotPlayLeavesTheTitleWaiting) {
+    struct Case {
+        const char* name;
+        std::function<void(TitlePaths&)> make;
+    };
+    const Case cases[] = {
+        {"missing", [](TitlePaths&) {}},
+        {"cut short",
+         [](TitlePaths& f) {
+             f.WriteDemo(1, 40);
+             std::vector<unsigned char> bytes = f.ReadBytes("Replay/demo1.dat");
+             bytes.pop_back();
+             f.WriteBytes("Replay/demo1.dat", bytes);
+         }},
+        {"stage 9", [](TitlePaths& f) { f.WriteDemo(9, 40); }},
+        {"fifo", [](TitlePaths&) { ASSERT_EQ(mkfifo("Replay/demo1.dat", 0600), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.make(*this);
+        EnterTitle();
+        RunUntilFrame(181);
+        // Each round: the idle count brought to the pass before the demo (the wait itself is
+        // the "demo" path's), then that pass.
+        for (int round = 0; round < 2; ++round) {
+            TitleIdleFrames = 1789;
+            Passes(10);
+            EXPECT_EQ(TitleIdleFrames, 1799);
+            Passes(1);
+            EXPECT_EQ(SceneId, SceneTitle);
+            EXPECT_EQ(TitleIdleFrames, 0);
+        }
+        std::ifstream in("Log.txt", std::ios::binary);
+        const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_NE(log.find("demo1.dat"), std::string::npos) << log;
+        if (std::strcmp(c.name, "missing") != 0) continue;  // once is enough for the file put back
+        WriteDemo(1, 40);
+        TitleIdleFrames = 1799;
+        Passes(1);
+        EXPECT_EQ(SceneId, SceneStage);
+        EXPECT_EQ(ReplayMode, ReplayPlayback);
+    }
+}
+
+// Every item leads to its screen and back the way that screen is left, the title coming
+// back on the same item without a fresh introduction; then F8 opens the editor and F1
+// leaves it for the title.
+TEST_F(TitlePaths, EveryItemLeadsToItsScreenAndBack) {
+    struct Visit {
+        int32_t item;
+        int32_t scene;  // SceneTitle: the stage choice, on the title itself
+        std::function<void(TitlePaths&)> leave;
+    };
+    const auto jump = [](TitlePaths& f) { f.Press(PadJump); };
+    const Visit visits[] = {
+        {TitleStart, SceneTitle, jump},
+        {TitleHighScores, SceneHighScores, jump},
+        {TitleReplays, SceneReplayList, jump},
+        {TitleSettings, SceneConfig,
+         [](TitlePaths& f) {
+             for (int i = 0; i < 3; ++i) f.Press(PadDown);
+             f.Press(PadAttack);  // the keys row
+             ASSERT_EQ(SceneId, SceneKeyConfig);
+             for (int i = 0; i < 4; ++i) f.Press(PadDown);
+             f.Press(PadAttack);  // EXIT
+             ASSERT_EQ(SceneId, SceneConfig);
+             f.Press(PadJump);  // to the exit row
+             f.Press(PadAttack);
+         }},
+        {TitleRecords, SceneRecords, jump},
+    };
+    EnterTitleMenu();
+    for (const Visit& v : visits) {
+        SCOPED_TRACE(v.item);
+        while (TitleMenuItem != v.item) Press(PadDown);
+        PassWith(PadAttack);
+        Passes(12);
+        EXPECT_EQ(SceneId, v.scene);
+        if (v.scene == SceneTitle) {
+            EXPECT_EQ(TitleMenuItem, TitleStageChoice);
+        }
+        Passes(60);  // any opening of the screen played out
+        v.leave(*this);
+        for (int guard = 0; SceneId != SceneTitle && guard < 200; ++guard) RunFramePass();
+        ASSERT_EQ(SceneId, SceneTitle);
+        Passes(1);
+        EXPECT_EQ(TitleMenuItem, v.item);
+        EXPECT_GT(SceneFrame, 180);  // no fresh introduction
+        EXPECT_EQ(TitleCountdown, 0);
+    }
+    headless::SetKey(KEY_INPUT_F8, true);
+    RunFramePass();
+    headless::SetKey(KEY_INPUT_F8, false);
+    ASSERT_EQ(SceneId, SceneMapEditor);
+    Passes(30);
+    headless::SetKey(KEY_INPUT_F1, true);
+    RunFramePass();
+    headless::SetKey(KEY_INPUT_F1, false);
+    for (int guard = 0; SceneId != SceneTitle && guard < 200; ++guard) RunFramePass();
+    EXPECT_EQ(SceneId, SceneTitle);
+    EXPECT_EQ(ReplayMode, ReplayNone);
 }
 
 // The stage choice at rest: no countdown, the title long past its introduction.

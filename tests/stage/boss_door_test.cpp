@@ -1,12 +1,15 @@
 // On every stand-in map, headless play of a stage from its start: with the last lap set,
 // the heroine put at the boss door issues the stage's boss on her next update, the door
-// opens, the arena closes and the boss's dialogue holds the game; the boss, issued and
-// not yet acting, never hits her.
+// opens, the arena closes and the boss's dialogue holds the game; the boss enters and
+// hovers near her, and neither attacks nor hits her while the dialogue is open; then it
+// fights in its arena with its stage's attacks.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "frame/frame_state.h"
 #include "frame/temp_dir.h"
+#include "frame/trig_random.h"
 #include "stage/hostiles.h"
 #include "stage/message_window.h"
 #include "stage/stage_globals.h"
@@ -16,6 +19,10 @@
 #include "stand_in_maps.h"
 
 namespace {
+
+// Each stage's bounds for the boss's moves (x), with a margin the fight stays inside.
+constexpr int BossBounds[8][2] = {{64, 640},    {3072, 3584}, {1248, 2176}, {1152, 1568},
+                                  {128, 576},   {320, 1152},  {1536, 1952}, {800, 1440}};
 
 class BossDoorPlay : public TempDirTest, public ::testing::WithParamInterface<int> {};
 
@@ -43,6 +50,7 @@ TEST_P(BossDoorPlay, TheDoorIssuesTheBoss) {
     ASSERT_EQ(BossPhase, 0);
 
     Lap = 7;
+    LapFrame = 1000;  // past the lap's mission line, which would replace the dialogue
     Heroine.x = static_cast<float>(doorColumn * ChipPixels + 16);
     Heroine.y = static_cast<float>(doorRow * ChipPixels + 16);
     Heroine.vx = Heroine.vy = 0;
@@ -57,10 +65,37 @@ TEST_P(BossDoorPlay, TheDoorIssuesTheBoss) {
     EXPECT_EQ(MessageState.MessageKind, 5);
     EXPECT_EQ(MessageState.EventPause, 1);
 
-    // Held by its dialogue and then standing where it was issued, it never hits her.
-    for (int f = 0; f < 240; ++f) StagePass(0);
+    // Under its dialogue it enters, stops within 250 px of her and hovers there: no move,
+    // no attack, no hit.
+    int paused = 0;
+    for (; paused < 240 && MessageState.EventPause == 1; ++paused) {
+        StagePass(0);
+        ASSERT_TRUE(boss.state == HostileIssued || boss.state == 1) << paused;
+        for (const ObjectRecord& o : HostilePool) ASSERT_FALSE(o.state != 0 && o.kind >= 11 && o.kind <= 23);
+    }
     EXPECT_EQ(HeroineWasHit, 0);
-    EXPECT_EQ(boss.state, HostileIssued);
+    EXPECT_EQ(boss.state, 1) << paused;
+    EXPECT_LT(DistanceSquared(boss.x, boss.y, Heroine.x, Heroine.y), 300 * 300);  // 250 at its stop
+
+    // Its dialogue closed, it fights in its arena: hovering, moving and attacking within
+    // reach of its zone, with its own stage's attack objects. She is kept from harm.
+    for (int f = 0; f < 2000 && BossPhase == 1; ++f) StagePass(f % 2 ? 0x10u : 0u);
+    ASSERT_GE(BossPhase, 2);
+    bool attacked = false, fired = false;
+    float minX = boss.x, maxX = boss.x;
+    for (int f = 0; f < 1500 && boss.state != 0; ++f) {
+        Heroine.counter = 100;
+        StagePass(0);
+        attacked |= boss.state == 4;
+        for (const ObjectRecord& o : HostilePool) fired |= o.state != 0 && o.kind >= 11 && o.kind <= 23;
+        minX = std::min(minX, boss.x);
+        maxX = std::max(maxX, boss.x);
+    }
+    EXPECT_TRUE(attacked);
+    EXPECT_TRUE(fired);
+    EXPECT_EQ(boss.spawnMode, SpawnBoss);
+    EXPECT_GE(minX, static_cast<float>(BossBounds[stage][0] - 400));
+    EXPECT_LE(maxX, static_cast<float>(BossBounds[stage][1] + 400));
     CloseStageSession();
 }
 

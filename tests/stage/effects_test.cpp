@@ -412,6 +412,7 @@ TEST_F(EffectsTest, FollowersEndWhenWhatTheyFollowIsFree) {
     EXPECT_EQ(EffectPool[0].x, 10.0f);
     BossIndex = 30;
     HostilePool[30].state = 1;
+    HostilePool[30].spawnMode = 2;
     HostilePool[30].x = 900;
     HostilePool[30].y = 100;
     Partner.x = 5;

@@ -3,7 +3,11 @@
 // them again with tools/stage_run/record_fixtures.sh.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,15 +19,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
+const fs::path Fixtures = fs::path(ZANTHIRA_SOURCE_DIR) / "tests" / "fixtures";
+
+// A game folder with the stand-in archive and maps in the test's own folder.
+void MakeGameFolder() {
+    for (const char* d : {"Data", "Replay", "MapData"}) fs::create_directories(d);
+    fs::create_symlink(fs::path(ZANTHIRA_BINARY_DIR) / "stand_ins" / "Resource.vxa", "Resource.vxa");
+    for (const auto& e : fs::directory_iterator(fs::path(ZANTHIRA_BINARY_DIR) / "stand_in_maps" / "MapData"))
+        fs::copy_file(e.path(), fs::path("MapData") / e.path().filename());
+}
+
 class GoldenReplay : public TempDirTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(GoldenReplay, PlaysToItsRecordedLines) {
     const std::string letter = GetParam();
-    const fs::path fixtures = fs::path(ZANTHIRA_SOURCE_DIR) / "tests" / "fixtures";
-    for (const char* d : {"Data", "Replay", "MapData"}) MakeDir(d);
-    fs::create_symlink(fs::path(ZANTHIRA_BINARY_DIR) / "stand_ins" / "Resource.vxa", "Resource.vxa");
-    for (const auto& e : fs::directory_iterator(fs::path(ZANTHIRA_BINARY_DIR) / "stand_in_maps" / "MapData"))
-        fs::copy_file(e.path(), fs::path("MapData") / e.path().filename());
+    const fs::path& fixtures = Fixtures;
+    MakeGameFolder();
     fs::copy_file(fixtures / ("stage_" + letter + ".rep"), "Replay/golden.rep");
 
     std::vector<std::string> expected, played;
@@ -47,5 +58,58 @@ TEST_P(GoldenReplay, PlaysToItsRecordedLines) {
 
 INSTANTIATE_TEST_SUITE_P(EveryStage, GoldenReplay, ::testing::Values("A", "B", "C", "D", "E", "F", "G", "H"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return info.param; });
+
+class HarnessFailures : public TempDirTest {
+public:
+    // Runs stage_run with `arguments`; its exit status and the stderr lines that begin
+    // with "stage_run:" but are not the closing "ended in scene" report.
+    int Run(const std::string& arguments, std::vector<std::string>* complaints) {
+        const std::string command = std::string(STAGE_RUN_PATH) + " " + arguments + " 2>err.txt >/dev/null";
+        const int status = std::system(command.c_str());
+        std::ifstream err("err.txt");
+        for (std::string l; std::getline(err, l);)
+            if (l.rfind("stage_run:", 0) == 0 && l.find("ended in scene") == std::string::npos) complaints->push_back(l);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+TEST_F(HarnessFailures, APlaybackItCannotPlaySaysWhyAndFails) {
+    MakeGameFolder();
+    std::vector<char> bytes;
+    {
+        std::ifstream in(Fixtures / "stage_A.rep", std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_GT(bytes.size(), 19u);
+    std::ofstream("Replay/short.rep", std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size() - 1));
+    bytes[7] = 9;  // stage 9
+    std::ofstream("Replay/stage9.rep", std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    for (const char* name : {"missing.rep", "short.rep", "stage9.rep", "../Replay/short.rep"}) {
+        SCOPED_TRACE(name);
+        std::vector<std::string> complaints;
+        EXPECT_EQ(Run(std::string("--play ") + name + " --no-paint", &complaints), 1);
+        ASSERT_EQ(complaints.size(), 1u);
+        EXPECT_NE(complaints[0].find(name), std::string::npos) << complaints[0];
+    }
+}
+
+// A save that cannot be made (here the temporary's name is taken by a folder, as good as a
+// full disk for the save) keeps the slot's old replay and fails the run aloud.
+TEST_F(HarnessFailures, ARecordingThatCannotBeSavedKeepsTheOldOneAndFails) {
+    MakeGameFolder();
+    WriteBytes("Replay/kvo_03.rep", std::vector<unsigned char>{1, 2, 3});
+    MakeDir("Replay/kvo_03.rep.tmp");
+    std::vector<std::string> complaints;
+    EXPECT_NE(Run("A --frames 30 --no-paint --record 3", &complaints), 0);
+    ASSERT_EQ(complaints.size(), 1u);
+    EXPECT_NE(complaints[0].find("kvo_03.rep"), std::string::npos) << complaints[0];
+    EXPECT_EQ(ReadBytes("Replay/kvo_03.rep"), (std::vector<unsigned char>{1, 2, 3}));
+
+    fs::remove("Replay/kvo_03.rep.tmp");
+    complaints.clear();
+    EXPECT_EQ(Run("A --frames 30 --no-paint --record 3", &complaints), 0);
+    EXPECT_TRUE(complaints.empty());
+    EXPECT_EQ(fs::file_size("Replay/kvo_03.rep"), 287u + 4u * 31u);
+}
 
 }  // namespace

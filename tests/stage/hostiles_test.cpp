@@ -770,7 +770,9 @@ TEST_F(BossDoorTest, NothingHappensBeforeItsTime) {
 
 TEST_F(BossDoorTest, TheBossWaitsForAFreeSlot) {
     FillPool();
+    MarkDrawsHere();
     StartBossBattle();
+    EXPECT_EQ(Draws(), 0);
     EXPECT_EQ(BossPhase, 0);
     EXPECT_EQ(BossIndex, 9999);
     EXPECT_EQ(MapChip(20, 23), ChipBossDoor);  // the door stays for the next frame

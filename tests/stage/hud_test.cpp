@@ -173,6 +173,7 @@ TEST_F(HudTest, BossBarOnlyForALiveBossInTheFight) {
     BossPhase = 2;
     BossIndex = 3;
     HostilePool[3].state = 1;
+    HostilePool[3].spawnMode = 2;
     HostilePool[3].value = (2 * 5 + 90) * 20;  // full health
     ClearDrawScreen();
     DrawHudNumbers(0);

@@ -14,6 +14,7 @@
 #include "platform/draw_internal.h"
 #include "stage/effect_draw.h"
 #include "stage/hostile_draw.h"
+#include "stage/hostiles.h"
 #include "stage/message_window.h"
 #include "stage/overlays.h"
 #include "stage/sheet_slots.h"
@@ -542,6 +543,7 @@ TEST_F(PictureTest, AntiPurificationGaugeOverItsSite) {
     SiteTable[5].y = 410;  // the gauge's centre on screen: (200, 200)
     BossIndex = 3;
     ObjectRecord& b = Hostile(3, 37, 4, 0, 900, 900);
+    b.spawnMode = 2;
     b.param = 100;
     b.angle = 5;
     struct Case {
@@ -575,6 +577,40 @@ TEST_F(PictureTest, AntiPurificationGaugeOverItsSite) {
     DrawAntiPurificationGauge(0);
     Show();
     EXPECT_NE(Pixel(180, 210) & 0xff0000, 0u);
+}
+
+TEST_F(PictureTest, TheGaugeFollowsARealRitual) {
+    SheetHandles[SheetEf14][0] = SolidGraph(64, 64, 255, 0, 0);
+    SheetHandles[SheetEf15][0] = SolidGraph(64, 64, 0, 0, 255);
+    // Twenty taken sites on one spot, so that whichever is drawn its gauge is centred at (200, 200).
+    for (int i = 0; i < 20; ++i) {
+        SiteTable[i].state = 4;
+        SiteTable[i].index = static_cast<uint16_t>(i);
+        SiteTable[i].x = 500;
+        SiteTable[i].y = 410;
+    }
+    SceneId = SceneStage;
+    StageNumber = 7;
+    Heroine.x = 700;
+    Heroine.y = 700;
+    Heroine.counter = 30000;
+    ObjectRecord& b = Hostile(0, 37, 4, 0, 900, 900);
+    b.vx = 0;
+    b.spawnMode = 2;
+    b.value = 600;
+    b.param = 100;
+    BossIndex = 0;
+    BossPhase = 2;
+    SceneFrame = 2;
+    while (b.timer < 400) UpdateHostiles();
+    ASSERT_EQ(b.param, 100);
+    ASSERT_LT(b.angle, 20);
+    ClearDrawScreen();
+    DrawAntiPurificationGauge(0);
+    Show();
+    EXPECT_NE(Pixel(220, 190) & 0xff0000, 0u);  // 36 %: the right side filled
+    EXPECT_EQ(Pixel(180, 210) & 0xff0000, 0u);
+    EXPECT_NE(Pixel(200, 170) & 0xff, 0u);      // the ring
 }
 
 TEST_F(PictureTest, LapWordFollowsTheScreenAnchoredRule) {
@@ -627,6 +663,7 @@ TEST_F(PictureTest, EveryLayerLeavesTheDrawStateClean) {
     ObjectRecord& h = Hostile(5, 37, 4, 300);
     h.param = 100;
     h.angle = 2;
+    h.spawnMode = 2;
     BossIndex = 5;
     Hostile(1, 26, 1, 1).value = 50;
     Hostile(2, 2, 7, 3);

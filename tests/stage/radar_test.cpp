@@ -61,6 +61,7 @@ TEST_F(RadarTest, ListOrderAndWhatIsLeftOut) {
     PlaceHostile(0, 25, 0, 0);  // a fixed hazard
     PlaceHostile(4, 3, 40, 50);
     PlaceHostile(9, 31, 60, 70);
+    HostilePool[9].spawnMode = 2;
     BossIndex = 9;
     BossPhase = 1;
     SiteTable[2].state = 4;
@@ -74,6 +75,12 @@ TEST_F(RadarTest, ListOrderAndWhatIsLeftOut) {
     EXPECT_EQ(RadarBlips[0].x, 10);
     EXPECT_EQ(RadarBlips[0].y, -3);
     EXPECT_EQ(CountBlips(0), RadarBlipCount - 6);
+
+    // A site enemy in a dead boss's slot is no boss.
+    HostilePool[9].spawnMode = 0;
+    BuildRadarBlips();
+    EXPECT_EQ(RadarBlips[2].kind, 2);
+    HostilePool[9].spawnMode = 2;
 
     Lap = 4;  // from lap 4 on, the partner is listed on stage A; on the other stages always
     BuildRadarBlips();

@@ -71,12 +71,19 @@ TEST_F(StageBaseTest, SheetCellsStayInsideTheTable) {
     for (const auto& c : none) EXPECT_EQ(SheetCell(c[0], c[1]), -1) << c[0] << "," << c[1];
 }
 
-TEST_F(StageBaseTest, BossRecordNeedsALiveSlotInThePool) {
+TEST_F(StageBaseTest, BossRecordNeedsALiveBossInThePool) {
     EXPECT_EQ(BossRecord(), nullptr);  // 9999
     BossIndex = 511;
+    HostilePool[511].spawnMode = 2;
     EXPECT_EQ(BossRecord(), nullptr);  // free slot
     HostilePool[511].state = 1;
     EXPECT_EQ(BossRecord(), &HostilePool[511]);
+    // The dead boss's slot refilled by a site enemy (or the roaming enemy) names no boss.
+    for (uint8_t mode : {0, 1}) {
+        HostilePool[511].spawnMode = mode;
+        EXPECT_EQ(BossRecord(), nullptr) << int(mode);
+    }
+    HostilePool[511].spawnMode = 2;
     for (int bad : {-1, 512}) {
         BossIndex = bad;
         EXPECT_EQ(BossRecord(), nullptr) << bad;

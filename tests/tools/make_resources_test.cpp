@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -263,6 +264,34 @@ TEST_F(MakeResources, TheKitDecodesEverySound) {
     }
 }
 
+// A sheet as the builder wrote it, read back as RGB, with its table entry.
+struct SheetPixels {
+    SpriteSheetEntry entry{};
+    uint32_t width = 0;
+    std::vector<uint8_t> rgb;
+    // Pure green is see-through; everything else is ink.
+    bool Ink(int x, int y) const {
+        const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + static_cast<size_t>(x)) * 3];
+        return !(p[0] == 0 && p[1] == 255 && p[2] == 0);
+    }
+};
+
+SheetPixels ReadSheet(const fs::path& game, const char* name) {
+    SheetPixels sheet;
+    for (int i = 0; i < SpriteSheetFileCount; ++i)
+        if (std::string(SpriteSheetFile(i).name) == name) sheet.entry = SpriteSheetFile(i);
+    EXPECT_GT(sheet.entry.frames, 0) << name;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    const std::string path = GamePath(game, FormatName(RESOURCE_SHEET_PATH, name)).string();
+    EXPECT_TRUE(png_image_begin_read_from_file(&image, path.c_str())) << path;
+    image.format = PNG_FORMAT_RGB;
+    sheet.width = image.width;
+    sheet.rgb.resize(PNG_IMAGE_SIZE(image));
+    EXPECT_TRUE(png_image_finish_read(&image, nullptr, sheet.rgb.data(), 0, nullptr)) << path;
+    return sheet;
+}
+
 // Words the title, the menu screens, the results, the logo and the credits show stay inside
 // their cells: the outermost pixels of every cell are see-through, so no word is clipped at its edge.
 TEST_F(MakeResources, TitleAndCreditsWordsFitTheirCells) {
@@ -270,32 +299,92 @@ TEST_F(MakeResources, TitleAndCreditsWordsFitTheirCells) {
                             "font07", "font08",  "font09", "font10", "font12", "font17", "font18",
                             "font20", "font21",  "rank2",  "xx2",    "xx3"};
     for (const char* name : sheets) {
-        SpriteSheetEntry e{};
-        for (int i = 0; i < SpriteSheetFileCount; ++i)
-            if (std::string(SpriteSheetFile(i).name) == name) e = SpriteSheetFile(i);
+        const SheetPixels sheet = ReadSheet(first, name);
+        const SpriteSheetEntry& e = sheet.entry;
         ASSERT_GT(e.frames, 0) << name;
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        const std::string path = GamePath(first, FormatName(RESOURCE_SHEET_PATH, name)).string();
-        ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str())) << path;
-        image.format = PNG_FORMAT_RGB;
-        std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-        ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) << path;
-        auto keyed = [&](int x, int y) {
-            const uint8_t* p = &rgb[(static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 3];
-            return p[0] == 0 && p[1] == 255 && p[2] == 0;
-        };
         for (int f = 0; f < e.frames; ++f) {
             if (std::string(name) == "font10" && (f == 4 || f == 5)) continue;  // icons, not words
             const int x0 = (f % e.columns) * e.cellWidth, y0 = (f / e.columns) * e.cellHeight;
             int touching = 0;
             for (int x = 0; x < e.cellWidth; ++x)
-                touching += !keyed(x0 + x, y0) + !keyed(x0 + x, y0 + e.cellHeight - 1);
+                touching += sheet.Ink(x0 + x, y0) + sheet.Ink(x0 + x, y0 + e.cellHeight - 1);
             for (int y = 0; y < e.cellHeight; ++y)
-                touching += !keyed(x0, y0 + y) + !keyed(x0 + e.cellWidth - 1, y0 + y);
+                touching += sheet.Ink(x0, y0 + y) + sheet.Ink(x0 + e.cellWidth - 1, y0 + y);
             EXPECT_EQ(touching, 0) << name << " frame " << f;
         }
     }
+}
+
+// Where a cell's ink lands on the screen when the title draws it centred at (x, y) with a
+// scale; `low` widens it downward by a bob.
+struct Placed {
+    std::string what;
+    double left, top, right, bottom;  // right and bottom excluded
+};
+
+Placed PlaceInk(const SheetPixels& sheet, int frame, double x, double y, double scale, double low = 0) {
+    const SpriteSheetEntry& e = sheet.entry;
+    const int x0 = (frame % e.columns) * e.cellWidth, y0 = (frame / e.columns) * e.cellHeight;
+    int l = e.cellWidth, t = e.cellHeight, r = -1, b = -1;
+    for (int cy = 0; cy < e.cellHeight; ++cy)
+        for (int cx = 0; cx < e.cellWidth; ++cx)
+            if (sheet.Ink(x0 + cx, y0 + cy)) {
+                l = std::min(l, cx), r = std::max(r, cx), t = std::min(t, cy), b = std::max(b, cy);
+            }
+    const std::string what = std::string(e.name) + "[" + std::to_string(frame) + "]";
+    if (r < 0) return Placed{what, 0, 0, 0, 0};
+    return Placed{what, x + (l - e.cellWidth / 2.0) * scale, y + (t - e.cellHeight / 2.0) * scale,
+                  x + (r + 1 - e.cellWidth / 2.0) * scale, y + (b + 1 - e.cellHeight / 2.0) * scale + low};
+}
+
+bool Overlap(const Placed& a, const Placed& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+std::string Show(const Placed& p) {
+    char text[160];
+    std::snprintf(text, sizeof text, "%s at x %.1f..%.1f, y %.1f..%.1f", p.what.c_str(), p.left, p.right, p.top,
+                  p.bottom);
+    return text;
+}
+
+// Drawn where the title draws them, no caption or sub-caption runs into its neighbour, the
+// logo, the stage letter or the panel's edges: the menu with each item lit (its caption bobs
+// up to 6 pixels down, the next item dimmed at three quarters), the heading and sub-caption of
+// the stage choice and the menu screens over the logo and the panel's top edge, and the
+// stage choice's own words over the stage picture.
+TEST_F(MakeResources, TitleCaptionsClearTheirNeighbours) {
+    const SheetPixels captions = ReadSheet(first, "font07"), subs = ReadSheet(first, "font17"),
+                      words = ReadSheet(first, "font12"), names = ReadSheet(first, "font09"),
+                      logo = ReadSheet(first, "tit1"), logoLine = ReadSheet(first, "tit2");
+    std::vector<std::pair<Placed, Placed>> pairs;
+    for (int k = 0; k < 6; ++k) {
+        const double y = 195 + 45 * k;
+        const Placed lit = PlaceInk(captions, k, 112, y, 1.0, 6), sub = PlaceInk(subs, k, 112, y + 20, 1.0);
+        pairs.push_back({lit, sub});
+        if (k < 5) pairs.push_back({sub, PlaceInk(captions, k + 1, 112, y + 45, 0.75)});
+        if (k < 5) pairs.push_back({lit, PlaceInk(captions, k + 1, 112, y + 45, 0.75)});
+        if (k > 0) pairs.push_back({lit, PlaceInk(captions, k - 1, 112, y - 45, 0.75)});
+    }
+    const Placed edge{"the panel's top edge", 0, 60, 640, 65};
+    const Placed logoAbove = PlaceInk(logo, 0, 214, 60, 1.0), lineAbove = PlaceInk(logoLine, 0, 214, 115, 1.0);
+    const Placed choose = PlaceInk(words, 11, 320, 95, 1.0);
+    // The big letter in the stage picture's corner (the picture is 300 x 168 at (320, 160)).
+    const Placed letter{"the stage picture's letter", 170 + 8, 76 + 8, 170 + 78, 76 + 78};
+    for (int h = 0; h < 4; ++h) {
+        const Placed heading = PlaceInk(captions, h, 320, 40, 1.0), sub = PlaceInk(subs, h, 320, 65, 1.0);
+        for (const Placed& p : {heading, sub}) {
+            pairs.push_back({p, edge});
+            pairs.push_back({p, logoAbove});
+            pairs.push_back({p, lineAbove});
+        }
+        pairs.push_back({heading, sub});
+        if (h == 0) pairs.push_back({sub, choose});
+    }
+    pairs.push_back({choose, letter});
+    for (int s = 0; s < 8; ++s)
+        for (int d : {-12, 12}) pairs.push_back({choose, PlaceInk(names, s, 320 + d, 150, 1.0)});
+    for (const auto& [a, b] : pairs) EXPECT_FALSE(Overlap(a, b)) << Show(a) << "\n  runs into " << Show(b);
 }
 
 }  // namespace

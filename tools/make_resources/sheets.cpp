@@ -117,6 +117,17 @@ void PaintWords(Canvas& c, const SpriteSheetEntry& e, const WordSheet& w) {
         if (Is(e, "font12") && f >= 6 && f <= 10) align = AlignCentre;
         // The records header's two labels stand left of their numbers.
         if (Is(e, "font20") && (f == 0 || (f >= 10 && f <= 14))) align = AlignCentre;
+        // The stage choice's "选择关卡" stands centred over the picture, clear of its corner letter.
+        if (Is(e, "font12") && f == 11) align = AlignCentre;
+        // A menu caption and its sub-caption share 45 pixels with the next item: the caption
+        // (which bobs down a little when lit) keeps to the middle rows of its cell, the
+        // sub-caption to the lower half of its own, below the panel's top edge when it
+        // heads a screen.
+        if (Is(e, "font07")) cell = Cell{cell.x, cell.y + 19, cell.w, 27};
+        if (Is(e, "font17")) {
+            cell = Cell{cell.x, cell.y + 18, cell.w, 18};
+            style.rimWidth = 1;
+        }
         DrawText(c, cell, w.words[f], style, align);
     }
 }
@@ -1128,7 +1139,8 @@ Canvas PaintSheet(const SpriteSheetEntry& e) {
         style.bold = 4;
         style.rimWidth = 5;
         style.rim = Rgb{90, 30, 60};
-        DrawText(c, cell, "ZANTHIRA", style);
+        // The left part only: in the menu the logo stands left of the screens' headings.
+        DrawText(c, Cell{cell.x, cell.y, 250, cell.h}, "ZANTHIRA", style);
         return c;
     }
     if (name == "csl") {

@@ -220,8 +220,8 @@ void PlaceFullPools(int32_t k) {
     for (int i = 0; i < HostilePoolSize; ++i) {
         const float x = static_cast<float>(340 + i % 32 * 14), y = static_cast<float>(280 + i / 32 * 26);
         const int group = i % 4;
-        if (group == 0 || group == 1) {  // enemies in every state, the roaming form among them
-            const uint8_t kind = static_cast<uint8_t>(i % 9 == 8 ? 26 : i % 8);
+        if (group == 0 || group == 1) {  // enemies in every state, and the one roaming enemy a stage has
+            const uint8_t kind = static_cast<uint8_t>(i == 8 ? 26 : i % 8);
             ObjectRecord& h = PlaceHostile(i, kind, enemyStates[i / 4 % 7], 20 + i % 40, x, y);
             h.flag = static_cast<uint8_t>(i % 3 == 0);
             h.value = 60 + i;
@@ -237,10 +237,11 @@ void PlaceFullPools(int32_t k) {
     boss.spawnMode = 2;
     BossIndex = 511;
     BossPhase = 2;
-    // Every kind of both passes, then the small sparks, trails and pop-ups of a busy fight.
+    // Every kind of both passes (the screen tint among them), then the small sparks,
+    // trails and pop-ups of a busy fight.
     const uint8_t busy[] = {5, 29, 30, 14, 23, 1, 3, 9, 19, 5, 0, 14};
     for (int i = 0; i < EffectPoolSize; ++i) {
-        const uint8_t kind = i < 40 ? static_cast<uint8_t>(i == 8 ? 0 : i) : busy[i % 12];
+        const uint8_t kind = i < 40 ? static_cast<uint8_t>(i) : busy[i % 12];
         const int32_t life = EffectLife(kind);
         ObjectRecord& e = PlaceEffect(i, kind, 1 + (i + k) % life, static_cast<float>(340 + i % 64 * 7),
                                       static_cast<float>(280 + i / 64 * 12));

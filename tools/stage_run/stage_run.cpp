@@ -3,7 +3,8 @@
 // generator), and prints the scene frame and the stage's state hash after every pass.
 //
 //   stage_run STAGE [options]          STAGE: A..H or 0..7
-//     --frames N       stage frames to run (default 5000; a playback runs to its end);
+//     --frames N       stage frames to run (default 5000; a playback, and a run in the
+//                      window, run to their end);
 //                      a run ends at the hand-over to the results, as its playback does
 //     --seed S         the run's random seed (default 1)
 //     --input FILE     input words, one per line (decimal or 0x hex); 0 past the end
@@ -14,7 +15,8 @@
 //     --before ST:N    first run stage ST for N frames, then leave it by F1 in mid-jump
 //                      (with a flash and a shake running), as a player would
 //     --no-paint       leave the picture out (the state is the same)
-//     --window         in the real window, on the keyboard (run from the game folder)
+//     --window         in the real window, on the keyboard (run from the game folder);
+//                      F1 or closing the window leaves
 //     --quiet          print only the last line
 //   stage_run --showcase [STAGE] [--window]
 //                      the placed pictures (hostiles, effects, overlays, banners) one after
@@ -276,6 +278,20 @@ int main(int argc, char** argv) {
     if (o.beforeStage >= 0 && !o.window)
         RunAndLeave(o.beforeStage, o.beforeFrames, o.seed + 1, inputSeed + 1);
 
+    // The game ends the program on a replay it refuses; the harness says why instead.
+    if (o.play) {
+        const char* refusal = nullptr;
+        ReplayHeader header;
+        if (!IsReplayNameSafe(o.play)) refusal = "is no safe replay name (1 to 24 bytes, no folder, no \"..\")";
+        else if (ReadPlayableReplayHeader(o.play, &header)) refusal = nullptr;
+        else if (ReadReplayHeader(o.play, &header)) refusal = "breaks the replay rules (stage, frame count or length)";
+        else refusal = "is missing or cannot be read";
+        if (refusal) {
+            std::fprintf(stderr, "stage_run: Replay/%s %s\n", o.play, refusal);
+            CloseStageSession();
+            return 1;
+        }
+    }
     const bool started = o.play ? StartPlayback(o.play) : StartRecordedStage(o.stage, o.seed);
     if (!started) {
         std::fprintf(stderr, "stage_run: the stage did not start\n");
@@ -283,7 +299,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     // A playback runs until it hands back to the title; a new run for its frame count.
-    const long frames = o.frames >= 0 ? o.frames : (o.play ? -1 : 5000);
+    // In the window a run goes on until the player leaves (F1, or the window closed).
+    const long frames = o.frames >= 0 ? o.frames : (o.play || o.window ? -1 : 5000);
     InputGenerator g = MakeInputGenerator(inputSeed);
     bool open = true;
     for (long f = 0; (frames < 0 || f < frames) && open; ++f) {
@@ -298,11 +315,16 @@ int main(int argc, char** argv) {
 
     // Where the run ended, for scripts: 4 the stage, 5 the results, 0 back at the title.
     std::fprintf(stderr, "stage_run: ended in scene %d\n", SceneId);
+    int rc = 0;
     if (o.recordSlot != 0 && ReplayMode == ReplayRecording) {
         ReplaySlot = o.recordSlot;
         FinalScore = static_cast<uint32_t>(CurrentRunRecord.score);
-        EndReplay(&ReplayMode);
+        if (!EndReplay(&ReplayMode)) {
+            std::fprintf(stderr, "stage_run: Replay/kvo_%02d.rep could not be written (the old one stays)\n",
+                         o.recordSlot);
+            rc = 1;
+        }
     }
     CloseStageSession();
-    return 0;
+    return rc;
 }
