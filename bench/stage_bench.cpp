@@ -8,11 +8,17 @@
 // and pop-ups), the order aura with the darkening, the gathering frame, the flash and a
 // banner, bilinear on: painted frame by frame, with the median and the slowest frame in ms
 // and as shares of the 17 ms frame; and a frame of the map editor over a full map, with
-// its overview or its palette. Last, the heaviest play frame: lap 7 with its sites, 512 live
+// its overview or its palette. Then the heaviest play frame: lap 7 with its sites, 512 live
 // hostiles (most chasing, some launched, carried and drawn in), 255 player-side objects and
 // 2,048 effects in view and 16 items, put back from a saved copy before every pass and run
 // through one whole stage pass, its update and its painting timed apart; beside it the same
-// stage with empty pools. Run by hand after ./test:
+// stage with empty pools.
+// And a whole boss-fight frame (update and painting): the
+// busiest one the clearing runs in tests/fixtures/ reach, restored from the stage snapshot
+// each repetition and topped up to full pools (512 hostiles with that stage's attack objects
+// in view, 2,048 effects of that frame's kinds in their proportions, 255 heroine shots), the
+// darkening, a flash and a banner on, bilinear on; beside it the empty-pool frame. Run by
+// hand after ./test:
 //   build/release/bench/stage_bench
 #include <benchmark/benchmark.h>
 
@@ -244,7 +250,6 @@ void PaintPlaced(benchmark::State& state) {
     SettingsBlock.Bilinear = 0;
 }
 
-
 // Each frame's own processor time in ms, so a busy machine does not inflate it.
 double ThreadMs() {
     timespec t{};
@@ -420,6 +425,121 @@ void PlayFrame(benchmark::State& state) {
     state.counters["sites"] = sites;
 }
 
+// The busiest boss-fight frame of the clearing runs: the fixture and the pass where the most
+// hostile, effect and heroine-shot records are live while the fight runs (BossPhase above 1).
+struct BusyFrame {
+    std::string letter;
+    long pass = 0;
+    int live = -1;
+};
+
+int LiveRecords() {
+    int n = 0;
+    for (const ObjectRecord& h : HostilePool) n += h.state != 0;
+    for (const ObjectRecord& e : EffectPool) n += e.state != 0;
+    for (const ObjectRecord& p : PlayerSidePool) n += p.state != 0;
+    return n;
+}
+
+// Plays the fixture to its pass `stop` (to its end for 0) as the replay list does; the
+// busiest fight frame on the way when `busy` is given.
+bool PlayFixture(const std::string& letter, long stop, BusyFrame* busy) {
+    const fs::path rep = fs::path(ZANTHIRA_SOURCE_DIR) / "tests" / "fixtures" / ("clear_" + letter + ".rep");
+    std::error_code ec;
+    if (!fs::copy_file(rep, "Replay/clear.rep", fs::copy_options::overwrite_existing, ec)) return false;
+    StagePaintingOff = 1;
+    if (!StartPlayback("clear.rep")) return false;
+    for (long pass = 1; stop == 0 || pass <= stop; ++pass) {
+        if (!StagePass(0) || !StageRunning()) return stop == 0;
+        if (busy != nullptr && BossPhase > 1) {
+            const int live = LiveRecords();
+            if (live > busy->live) *busy = {letter, pass, live};
+        }
+    }
+    return true;
+}
+
+// Copies of the frame's own live records into every free slot, spread over the view.
+void TopUp(ObjectRecord* pool, int size, bool (*wanted)(const ObjectRecord&)) {
+    std::vector<int> own;
+    for (int i = 0; i < size; ++i)
+        if (pool[i].state != 0 && wanted(pool[i])) own.push_back(i);
+    if (own.empty()) return;
+    int n = 0;
+    for (int i = 0; i < size; ++i) {
+        if (pool[i].state != 0) continue;
+        pool[i] = pool[own[n % own.size()]];
+        pool[i].x = CameraX + static_cast<float>(32 + (n * 37) % 576);
+        pool[i].y = CameraY + static_cast<float>(32 + (n * 53) % 416);
+        ++n;
+    }
+}
+
+void BossFightFrame(benchmark::State& state) {
+    const bool full = state.range(0) != 0;
+    StageStateCopy* frame = nullptr;
+    if (full) {
+        static BusyFrame busy;
+        if (busy.live < 0)
+            for (const char* letter : {"A", "B", "C", "D", "E", "F", "G", "H"}) PlayFixture(letter, 0, &busy);
+        if (busy.live < 0 || !PlayFixture(busy.letter, busy.pass, nullptr)) {
+            state.SkipWithError("no clearing run reaches a boss fight (tests/fixtures/clear_*.rep)");
+            return;
+        }
+        state.SetLabel("stage " + busy.letter + " pass " + std::to_string(busy.pass) + ", " +
+                       std::to_string(busy.live) + " records live");
+        TopUp(HostilePool, HostilePoolSize, [](const ObjectRecord& h) { return h.kind >= 9 && h.kind <= 23; });
+        TopUp(HostilePool, HostilePoolSize, [](const ObjectRecord& h) { return h.spawnMode != 2; });
+        TopUp(EffectPool, EffectPoolSize, [](const ObjectRecord&) { return true; });
+        TopUp(PlayerSidePool, PlayerSidePoolSize, [](const ObjectRecord& p) { return p.kind == 1; });
+        if (PlayerSidePool[0].state == 0)  // no shot of hers to copy: a fan of her own
+            for (int i = 0; i < PlayerSidePoolSize; ++i) {
+                ObjectRecord& p = PlayerSidePool[i];
+                p = ObjectRecord{};
+                p.kind = p.state = 1;
+                p.timer = i % 40;
+                p.x = CameraX + static_cast<float>(32 + i % 32 * 18);
+                p.y = CameraY + static_cast<float>(32 + i / 32 * 50);
+            }
+        HeroineShotCount = 0;
+        for (const ObjectRecord& p : PlayerSidePool) HeroineShotCount += p.state != 0 && p.kind == 1;
+        // The darkening of the partner's gathering, a flash and the lap banner.
+        Partner.state = 4;
+        Partner.kind = 5;
+        Partner.timer = 300;
+        FlashRemaining = 20;
+        FlashLength = 30;
+        LapFrame = 80;
+    } else {
+        PrepareFrame(false);
+    }
+    SettingsBlock.Bilinear = 1;
+    StagePaintingOff = 0;
+    frame = SaveStageState();
+    const auto now = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+    };
+    std::vector<double> frames;
+    for (auto _ : state) {
+        RestoreStageState(frame);
+        const double start = now();
+        ClsDrawScreen();
+        UpdateStage();
+        frames.push_back(now() - start);
+    }
+    FreeStageState(frame);
+    std::sort(frames.begin(), frames.end());
+    const double median = frames.empty() ? 0 : frames[frames.size() / 2];
+    const double slowest = frames.empty() ? 0 : frames.back();
+    state.counters["median_ms"] = median;
+    state.counters["slowest_ms"] = slowest;
+    state.counters["median_of_17ms"] = median / 1000 / FrameBudget;
+    state.counters["slowest_of_17ms"] = slowest / 1000 / FrameBudget;
+    SettingsBlock.Bilinear = 0;
+}
+
 }  // namespace
 
 BENCHMARK(EditorFrame)->ArgName("palette")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -427,6 +547,7 @@ BENCHMARK(Update)->ArgName("full")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond
 BENCHMARK(Paint)->ArgName("full")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PaintPlaced)->ArgName("full")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PlayFrame)->ArgName("full")->Arg(0)->Arg(1)->MinTime(4.0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BossFightFrame)->ArgName("full")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

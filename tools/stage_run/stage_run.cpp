@@ -15,6 +15,10 @@
 //     --before ST:N    first run stage ST for N frames, then leave it by F1 in mid-jump
 //                      (with a flash and a shake running), as a player would
 //     --no-paint       leave the picture out (the state is the same)
+//     --paint-every N  paint only every Nth pass (the rest as --no-paint)
+//     --summary        print the run's summary instead of the hash lines: the passes where
+//                      BossPhase becomes 1, 2 and -1, the hash every 600 passes, and the
+//                      pass count, score and clear at the end (the clearing fixtures' form)
 //     --window         in the real window, on the keyboard (run from the game folder);
 //                      F1 or closing the window leaves
 //     --quiet          print only the last line
@@ -60,6 +64,8 @@ struct Options {
     int32_t beforeStage = -1;
     long beforeFrames = 0;
     bool noPaint = false;
+    long paintEvery = 0;
+    bool summary = false;
     bool window = false;
     bool quiet = false;
     bool showcase = false;
@@ -71,6 +77,7 @@ int Usage() {
                  "usage: stage_run STAGE [--frames N] [--seed S] [--input FILE | --input-seed S | --idle]\n"
                  "                 [--record SLOT] [--before STAGE:N] [--no-paint] [--window] [--quiet]\n"
                  "       stage_run --play NAME [--frames N] [--before STAGE:N] [--no-paint] [--window]\n"
+                 "                 [--paint-every N] [--summary]\n"
                  "       stage_run --showcase [STAGE] [--window]\n"
                  "       stage_run --picture-hashes FILE\n");
     return 2;
@@ -114,6 +121,8 @@ bool ParseOptions(int argc, char** argv, Options* o) {
             o->beforeFrames = static_cast<long>(n);
             ++i;
         } else if (a == "--no-paint") o->noPaint = true;
+        else if (a == "--paint-every" && ParseNumber(next, &n) && n >= 1) o->paintEvery = static_cast<long>(n), ++i;
+        else if (a == "--summary") o->summary = true;
         else if (a == "--window") o->window = true;
         else if (a == "--quiet") o->quiet = true;
         else if (a == "--showcase") o->showcase = true;
@@ -303,15 +312,23 @@ int main(int argc, char** argv) {
     const long frames = o.frames >= 0 ? o.frames : (o.play || o.window ? -1 : 5000);
     InputGenerator g = MakeInputGenerator(inputSeed);
     bool open = true;
+    RunSummary summary;
     for (long f = 0; (frames < 0 || f < frames) && open; ++f) {
         uint32_t w = 0;
         if (o.inputFile) w = static_cast<std::size_t>(f) < script.size() ? script[f] : 0;
         else if (!o.idle && !o.play) w = NextInputWord(g);
+        if (o.paintEvery > 0) StagePaintingOff = (f + 1) % o.paintEvery == 0 ? 0 : 1;
         open = StagePass(w);
+        if (o.summary) NoteRunPass(summary, f + 1);
         if (!StageRunning()) break;
-        PrintLine(o.quiet);
+        if (!o.summary) PrintLine(o.quiet);
     }
-    if (o.quiet) std::fputs(LastLine, stdout);
+    if (o.summary) {
+        EndRunSummary(summary);
+        std::fputs(summary.text.c_str(), stdout);
+    } else if (o.quiet) {
+        std::fputs(LastLine, stdout);
+    }
 
     // Where the run ended, for scripts: 4 the stage, 5 the results, 0 back at the title.
     std::fprintf(stderr, "stage_run: ended in scene %d\n", SceneId);

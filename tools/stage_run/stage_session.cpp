@@ -1,5 +1,7 @@
 #include "stage_session.h"
 
+#include <cstdio>
+
 #include "archive/file_layer.h"
 #include "frame/data_files.h"
 #include "frame/frame_loop.h"
@@ -12,6 +14,9 @@
 #include "game/game_wiring.h"
 #include "platform/DxLib.h"
 #include "platform/headless.h"
+#include "stage/run_record.h"
+#include "stage/stage.h"
+#include "stage/stage_globals.h"
 
 namespace {
 
@@ -157,4 +162,31 @@ uint32_t NextInputWord(InputGenerator& g) {
     }
     --g.left;
     return g.word;
+}
+
+void NoteRunPass(RunSummary& summary, long pass) {
+    char line[64];
+    const int32_t phase = BossPhase;
+    const int32_t was = summary.bossPhase;
+    int32_t became = 0;
+    if (phase == 1 && was != 1) became = 1;
+    else if (phase >= 2 && was < 2) became = 2;
+    else if (phase == -1 && was != -1) became = -1;
+    if (became != 0) {
+        std::snprintf(line, sizeof line, "boss %d at %ld\n", became, pass);
+        summary.text += line;
+    }
+    summary.bossPhase = phase;
+    summary.passes = pass;
+    if (StageRunning() && pass % RunSummaryHashEvery == 0) {
+        std::snprintf(line, sizeof line, "hash %ld %016llx\n", pass, static_cast<unsigned long long>(StageStateHash()));
+        summary.text += line;
+    }
+}
+
+void EndRunSummary(RunSummary& summary) {
+    char line[96];
+    std::snprintf(line, sizeof line, "end %ld score %d cleared %d\n", summary.passes,
+                  static_cast<int>(CurrentRunRecord.score), ClearCountdown >= 180 ? 1 : 0);
+    summary.text += line;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Brings the kit up in the current folder as the game's start-up does: data files, the
 // archive layer, resources, fonts, the news tables, glyph sheets, colours. Headless runs
@@ -37,3 +38,17 @@ struct InputGenerator {
 };
 InputGenerator MakeInputGenerator(uint64_t seed);
 uint32_t NextInputWord(InputGenerator& g);
+
+// What the clearing runs keep of a run, written alike while it is recorded and while it is
+// played back: the passes where BossPhase becomes 1, 2 and -1, the stage's state hash every
+// 600 passes, and at the end the pass count, the score and whether the stage was cleared.
+struct RunSummary {
+    std::string text;
+    int32_t bossPhase = 0;
+    long passes = 0;
+};
+constexpr long RunSummaryHashEvery = 600;
+// After each pass of the run, the last one (the hand-over) included; pass counts from 1.
+void NoteRunPass(RunSummary& summary, long pass);
+// The closing line.
+void EndRunSummary(RunSummary& summary);

@@ -1,0 +1,3 @@
+# A real stage H run on the stand-in maps and resources, through the harness.
+target_link_libraries(${test_target} PRIVATE stage_session)
+add_dependencies(${test_target} stand_ins stand_in_map_files)
