@@ -8,7 +8,12 @@
 // and pop-ups), the order aura with the darkening, the gathering frame, the flash and a
 // banner, bilinear on: painted frame by frame, with the median and the slowest frame in ms
 // and as shares of the 17 ms frame; and a frame of the map editor over a full map, with
-// its overview or its palette. Last, a whole boss-fight frame (update and painting): the
+// its overview or its palette. Then the heaviest play frame: lap 7 with its sites, 512 live
+// hostiles (most chasing, some launched, carried and drawn in), 255 player-side objects and
+// 2,048 effects in view and 16 items, put back from a saved copy before every pass and run
+// through one whole stage pass, its update and its painting timed apart; beside it the same
+// stage with empty pools.
+// And a whole boss-fight frame (update and painting): the
 // busiest one the clearing runs in tests/fixtures/ reach, restored from the stage snapshot
 // each repetition and topped up to full pools (512 hostiles with that stage's attack objects
 // in view, 2,048 effects of that frame's kinds in their proportions, 255 heroine shots), the
@@ -32,11 +37,18 @@
 #include "frame/frame_state.h"
 #include "platform/DxLib.h"
 #include "stage/camera.h"
+#include "stage/heroine.h"
+#include "stage/heroine_actions.h"
+#include "stage/hostiles.h"
+#include "stage/items.h"
 #include "stage/map_editor.h"
+#include "stage/partner.h"
+#include "stage/player_objects.h"
 #include "stage/stage.h"
 #include "stage/stage_draw.h"
 #include "stage/stage_globals.h"
 #include "stage/stage_map.h"
+#include "stage/stage_math.h"
 #include "stage/stage_pools.h"
 #include "placed_states.h"
 #include "stage_session.h"
@@ -49,6 +61,8 @@ constexpr double FrameBudget = 0.017;
 
 // Seconds per iteration of the last run of each benchmark, for the ratio printed at the end.
 double UpdateSeconds[2], PaintSeconds[2];
+// The heaviest play frame's medians in ms: update, painting, whole pass; empty [0] and full [1].
+double PlayMedianMs[2][3];
 
 void OpenGameFolder() {
     char folder[] = "/tmp/zanthira_stage_bench_XXXXXX";
@@ -236,6 +250,181 @@ void PaintPlaced(benchmark::State& state) {
     SettingsBlock.Bilinear = 0;
 }
 
+// Each frame's own processor time in ms, so a busy machine does not inflate it.
+double ThreadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Lap 7 of the largest stage with its sites made: its first frame past lap frame 64.
+void ReachLapSeven() {
+    static int stage = LargestStage();
+    StartRecordedStage(stage, 7);
+    StagePaintingOff = 1;
+    while (SceneFrame < 200) StagePass(0);
+    Lap = 7;
+    LapFrame = 48;
+    while (LapFrame <= 66) StagePass(0);
+}
+
+// Every pool filled around her, in view: she is catching with her grab field in player-side
+// slot 0 and the partner gathers, so the carried and drawn-in enemies stay as they are.
+void FillPlayPools() {
+    ClearHostilePool();
+    ClearPlayerSidePool();
+    ClearEffectPool();
+    ClearItemPool();
+    ObjectRecord& h = Heroine;
+    const float cx = h.x, cy = h.y;
+    h.state = HeroineActing;
+    h.kind = ActionCatch;
+    h.timer = 10;
+    h.freeze = 32;
+    h.counter = 120;  // invulnerable: the frame stays a fight, not a knock-back
+    Partner.state = PartnerActing;
+    Partner.kind = PartnerGatherOrder;
+    Partner.timer = 300;
+    Partner.value = 300;
+    Partner.x = cx - 40;
+    Partner.y = cy - 64;
+
+    ObjectRecord* field = FirstFreePlayerSide();
+    SpawnHeroineShot(field, &h, KindGrabField, PlayerSideSlot(field));
+    const uint8_t sideKinds[] = {KindHeroineShot, KindHeroineShot, KindHomingShot, KindPartnerBolt, KindPartnerJab,
+                                 KindHeroineShot, KindPartnerField, KindHeroineShot};
+    HeroineShotCount = 0;
+    for (int i = 1; i < PlayerSidePoolSize; ++i) {
+        ObjectRecord& p = PlayerSidePool[i];
+        p = ObjectRecord{};
+        p.kind = sideKinds[i % 8];
+        p.state = 1;
+        p.timer = 1 + i % 20;
+        p.index = p.kind >= KindPartnerJab ? 1 : 0;
+        p.x = cx + static_cast<float>(i % 32 * 19 - 300);
+        p.y = cy + static_cast<float>(i / 32 * 50 - 200);
+        p.vx = i % 2 ? 4.0f : -4.0f;
+        p.speed = 4.0f;
+        p.angle = static_cast<uint8_t>(i * 9);
+        p.value = p.kind == KindHomingShot ? i % HostilePoolSize : NoHostileSlot;
+        p.param = static_cast<uint8_t>(i % 2);
+        for (int j = 0; j < 8; ++j) {
+            p.trailX[j] = StoreTrail(p.x);
+            p.trailY[j] = StoreTrail(p.y);
+        }
+        HeroineShotCount += p.kind == KindHeroineShot;
+    }
+
+    for (int i = 0; i < HostilePoolSize; ++i) {
+        ObjectRecord& o = HostilePool[i];
+        o = ObjectRecord{};
+        const int role = i % 16;  // 0-10 chase, 11-12 launched, 13 carried, 14-15 drawn in
+        o.kind = static_cast<uint8_t>(role >= 14 ? HostileKindSpirit : i % 8);
+        o.state = role <= 10 ? HostileChase : role <= 12 ? HostileLaunched : role == 13 ? HostileCarried : HostileDrawnIn;
+        o.x = cx + static_cast<float>(i % 32 * 20 - 310);
+        o.y = cy + static_cast<float>(i / 32 * 28 - 220);
+        o.vx = i % 2 ? 1.5f : -1.5f;
+        o.vy = o.state == HostileLaunched ? -3.0f : 0.0f;
+        o.speed = 1.5f;
+        o.value = o.state == HostileLaunched ? 5 : 40;
+        o.timer = 10 + i % 30;
+        o.group = 255;
+        o.index = static_cast<uint16_t>(i);
+        o.param = o.state == HostileCarried ? static_cast<uint8_t>(PlayerSideSlot(field)) : 0;
+        o.facing = static_cast<uint8_t>(i % 2);
+        for (int j = 0; j < 8; ++j) {
+            o.trailX[j] = StoreTrail(o.x);
+            o.trailY[j] = StoreTrail(o.y);
+        }
+    }
+
+    // Lives within each kind's own, as play leaves them.
+    const uint8_t effectKinds[] = {1, 7, 20, 26, 32, 5, 14, 23};
+    for (int i = 0; i < EffectPoolSize; ++i) {
+        ObjectRecord& e = EffectPool[i];
+        e = ObjectRecord{};
+        e.state = 1;
+        e.kind = effectKinds[i % 8];
+        e.timer = 1 + i % 24;
+        e.x = cx + static_cast<float>(i % 64 * 10 - 320);
+        e.y = cy + static_cast<float>(i / 64 * 15 - 240);
+        e.vx = 0.5f;
+        e.vy = -0.5f;
+        e.speed = i % 2 ? 1.5f : 1.6f;
+        e.angle = static_cast<uint8_t>(i);
+        e.facing = static_cast<uint8_t>(i % 2);
+    }
+
+    // Items just out of her reach, above her.
+    for (int i = 0; i < ItemPoolSize; ++i) {
+        ObjectRecord source{};
+        source.x = cx + static_cast<float>(i * 36 - 288);
+        source.y = cy - 120;
+        SpawnItem(&source, static_cast<uint8_t>(i % 3), 10);
+    }
+    ShakeCounter = 16;
+}
+
+// One whole stage pass from the same saved frame each repetition: UpdateStage with the
+// painting off (the update), then the painting of what it left, each timed alone.
+void PlayFrame(benchmark::State& state) {
+    const bool full = state.range(0) != 0;
+    ReachLapSeven();
+    if (full) {
+        FillPlayPools();
+    } else {
+        ClearHostilePool();
+        ClearPlayerSidePool();
+        ClearEffectPool();
+        ClearItemPool();
+        HeroineShotCount = 0;
+    }
+    StageStateCopy* copy = SaveStageState();
+    std::vector<double> update, paint, whole;
+    int hostiles = 0, side = 0, effects = 0, items = 0, sites = 0;
+    for (auto _ : state) {
+        RestoreStageState(copy);
+        StagePaintingOff = 1;
+        const double t0 = ThreadMs();
+        UpdateStage();
+        const double t1 = ThreadMs();
+        StagePaintingOff = 0;
+        ClsDrawScreen();
+        PaintStage(ShakeOffset());
+        const double t2 = ThreadMs();
+        update.push_back(t1 - t0);
+        paint.push_back(t2 - t1);
+        whole.push_back(t2 - t0);
+    }
+    for (const ObjectRecord& o : HostilePool) hostiles += o.state != 0;
+    for (const ObjectRecord& o : PlayerSidePool) side += o.state != 0;
+    for (const ObjectRecord& o : EffectPool) effects += o.state != 0;
+    for (const ObjectRecord& o : ItemPool) items += o.state != 0;
+    for (const SiteRecord& s : SiteTable) sites += s.state != 0;
+    FreeStageState(copy);
+    StagePaintingOff = 1;
+    if (update.empty()) return;
+    const char* names[] = {"update", "paint", "whole"};
+    std::vector<double>* runs[] = {&update, &paint, &whole};
+    for (int k = 0; k < 3; ++k) {
+        std::vector<double>& v = *runs[k];
+        std::sort(v.begin(), v.end());
+        const double median = v[v.size() / 2];
+        PlayMedianMs[full][k] = median;
+        const std::string n = names[k];
+        state.counters[n + "_median_ms"] = median;
+        state.counters[n + "_slowest_ms"] = v.back();
+        state.counters[n + "_median_of_17ms"] = median / 17;
+        state.counters[n + "_slowest_of_17ms"] = v.back() / 17;
+    }
+    // What the frame held after its update.
+    state.counters["hostiles"] = hostiles;
+    state.counters["player_side"] = side;
+    state.counters["effects"] = effects;
+    state.counters["items"] = items;
+    state.counters["sites"] = sites;
+}
+
 // The busiest boss-fight frame of the clearing runs: the fixture and the pass where the most
 // hostile, effect and heroine-shot records are live while the fight runs (BossPhase above 1).
 struct BusyFrame {
@@ -357,6 +546,7 @@ BENCHMARK(EditorFrame)->ArgName("palette")->Arg(0)->Arg(1)->Unit(benchmark::kMil
 BENCHMARK(Update)->ArgName("full")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Paint)->ArgName("full")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PaintPlaced)->ArgName("full")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PlayFrame)->ArgName("full")->Arg(0)->Arg(1)->MinTime(4.0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BossFightFrame)->ArgName("full")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
@@ -368,6 +558,10 @@ int main(int argc, char** argv) {
     if (UpdateSeconds[0] > 0 && PaintSeconds[0] > 0)
         std::printf("full / empty: update %.2f, painting %.2f\n", UpdateSeconds[1] / UpdateSeconds[0],
                     PaintSeconds[1] / PaintSeconds[0]);
+    if (PlayMedianMs[0][0] > 0 && PlayMedianMs[0][1] > 0)
+        std::printf("play frame, full / empty at the median: update %.1f, painting %.1f, whole %.1f\n",
+                    PlayMedianMs[1][0] / PlayMedianMs[0][0], PlayMedianMs[1][1] / PlayMedianMs[0][1],
+                    PlayMedianMs[1][2] / PlayMedianMs[0][2]);
     CloseStageSession();
     return 0;
 }

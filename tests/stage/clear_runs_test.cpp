@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/temp_dir.h"
+#include "game_folder_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -21,14 +21,10 @@ namespace {
 
 const fs::path Fixtures = fs::path(ZANTHIRA_SOURCE_DIR) / "tests" / "fixtures";
 
-class ClearRuns : public TempDirTest {
+class ClearRuns : public StandInFolderTest {
 protected:
     void SetUp() override {
-        TempDirTest::SetUp();
-        for (const char* d : {"Data", "Replay", "MapData"}) MakeDir(d);
-        fs::create_symlink(fs::path(ZANTHIRA_BINARY_DIR) / "stand_ins" / "Resource.vxa", "Resource.vxa");
-        for (const auto& e : fs::directory_iterator(fs::path(ZANTHIRA_BINARY_DIR) / "stand_in_maps" / "MapData"))
-            fs::copy_file(e.path(), fs::path("MapData") / e.path().filename());
+        StandInFolderTest::SetUp();
     }
 
     // The stages whose clearing run is recorded.

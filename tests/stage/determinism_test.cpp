@@ -13,7 +13,7 @@
 
 #include "frame/data_files.h"
 #include "frame/input_replay.h"
-#include "frame/temp_dir.h"
+#include "game_folder_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -28,16 +28,8 @@ struct HarnessRun {
     int status;
 };
 
-class DeterminismTest : public TempDirTest {
+class DeterminismTest : public StandInFolderTest {
 protected:
-    void SetUp() override {
-        TempDirTest::SetUp();
-        // A game folder as ./test prepares it: the stand-in archive and maps.
-        for (const char* d : {"Data", "Replay", "MapData"}) MakeDir(d);
-        fs::create_symlink(fs::path(ZANTHIRA_BINARY_DIR) / "stand_ins" / "Resource.vxa", "Resource.vxa");
-        for (const auto& e : fs::directory_iterator(fs::path(ZANTHIRA_BINARY_DIR) / "stand_in_maps" / "MapData"))
-            fs::copy_file(e.path(), fs::path("MapData") / e.path().filename());
-    }
     static HarnessRun Harness(const std::string& args) {
         const std::string command = std::string(STAGE_RUN_PATH) + " " + args + " 2>end.txt";
         HarnessRun run{};

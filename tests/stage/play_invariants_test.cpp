@@ -3,20 +3,17 @@
 // pools, and the clamped values stay in their ranges. A saved copy of the state plays on alike.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "frame/data_files.h"
 #include "frame/frame_state.h"
-#include "frame/temp_dir.h"
 #include "stage/message_window.h"
 #include "stage/player_objects.h"
 #include "stage/stage.h"
 #include "stage/stage_globals.h"
 #include "stage/stage_pools.h"
+#include "game_folder_fixture.h"
 #include "stage_session.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -27,16 +24,7 @@ struct RunCase {
 
 void PrintTo(const RunCase& c, std::ostream* os) { *os << "stage " << c.stage << " seed " << c.seed; }
 
-class PlayInvariants : public TempDirTest, public ::testing::WithParamInterface<RunCase> {
-protected:
-    void SetUp() override {
-        TempDirTest::SetUp();
-        for (const char* d : {"Data", "Replay", "MapData"}) MakeDir(d);
-        fs::create_symlink(fs::path(ZANTHIRA_BINARY_DIR) / "stand_ins" / "Resource.vxa", "Resource.vxa");
-        for (const auto& e : fs::directory_iterator(fs::path(ZANTHIRA_BINARY_DIR) / "stand_in_maps" / "MapData"))
-            fs::copy_file(e.path(), fs::path("MapData") / e.path().filename());
-    }
-};
+class PlayInvariants : public StandInFolderTest, public ::testing::WithParamInterface<RunCase> {};
 
 // The first broken rule, or "" when all hold.
 std::string Broken(bool clampsRan) {

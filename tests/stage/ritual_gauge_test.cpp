@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "game_folder_fixture.h"
 #include "frame/frame_state.h"
-#include "frame/temp_dir.h"
 #include "platform/DxLib.h"
 #include "platform/headless.h"
 #include "stage/message_window.h"
@@ -26,19 +26,15 @@ namespace {
 
 constexpr uint32_t Attack = 0x10;
 
-class RitualGauge : public TempDirTest {
+class RitualGauge : public StandInFolderTest {
 protected:
     void SetUp() override {
-        TempDirTest::SetUp();
-        for (const char* d : {"Data", "Replay", "MapData"}) MakeDir(d);
-        fs::create_symlink(fs::path(ZANTHIRA_BINARY_DIR) / "stand_ins" / "Resource.vxa", "Resource.vxa");
-        for (const auto& e : fs::directory_iterator(fs::path(ZANTHIRA_BINARY_DIR) / "stand_in_maps" / "MapData"))
-            fs::copy_file(e.path(), fs::path("MapData") / e.path().filename());
+        StandInFolderTest::SetUp();
         ASSERT_TRUE(OpenStageSession(false));
     }
     void TearDown() override {
         CloseStageSession();
-        TempDirTest::TearDown();
+        StandInFolderTest::TearDown();
     }
 
     // One pass with the heroine kept unhurt (her defeat would stop the boss for good); a

@@ -1,37 +1,29 @@
 // Sites and laps in a running stage on the stand-in maps: the first site and the lap's
 // mission line, a lap's end opening its gate, and the clear after a lap 7 without groups
 // handing over to the results. Laps are skipped by emptying their groups in memory.
-#include <filesystem>
-
 #include "frame/data_files.h"
 #include "frame/frame_state.h"
 #include "frame/resources.h"
-#include "frame/temp_dir.h"
 #include "platform/headless.h"
 #include "stage/message_window.h"
 #include "stage/sites.h"
 #include "stage/stage_globals.h"
 #include "stage/stage_map.h"
 #include "stage/stage_pools.h"
+#include "game_folder_fixture.h"
 #include "stage_session.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
-class SitePlayTest : public TempDirTest {
+class SitePlayTest : public StandInFolderTest {
 protected:
     void SetUp() override {
-        TempDirTest::SetUp();
-        for (const char* d : {"Data", "Replay", "MapData"}) MakeDir(d);
-        fs::create_symlink(fs::path(ZANTHIRA_BINARY_DIR) / "stand_ins" / "Resource.vxa", "Resource.vxa");
-        for (const auto& e : fs::directory_iterator(fs::path(ZANTHIRA_BINARY_DIR) / "stand_in_maps" / "MapData"))
-            fs::copy_file(e.path(), fs::path("MapData") / e.path().filename());
+        StandInFolderTest::SetUp();
         ASSERT_TRUE(OpenStageSession(false));
     }
     void TearDown() override {
         CloseStageSession();
-        TempDirTest::TearDown();
+        StandInFolderTest::TearDown();
     }
     // Starts the stage and runs its opening: the next pass is the first frame of play.
     static void StartAndOpen(int32_t stage) {

@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <string>
 
+#include "../stage/game_folder_fixture.h"
 #include "autoplay.h"
 #include "frame/data_files.h"
 #include "frame/input_replay.h"
-#include "frame/temp_dir.h"
 #include "stage/sites.h"
 #include "stage/stage_globals.h"
 #include "stage/stage_pools.h"
@@ -22,14 +22,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class Autoplayer : public TempDirTest {
+class Autoplayer : public StandInFolderTest {
 protected:
     void SetUp() override {
-        TempDirTest::SetUp();
-        for (const char* d : {"Data", "Replay", "MapData"}) MakeDir(d);
-        fs::create_symlink(fs::path(ZANTHIRA_BINARY_DIR) / "stand_ins" / "Resource.vxa", "Resource.vxa");
-        for (const auto& e : fs::directory_iterator(fs::path(ZANTHIRA_BINARY_DIR) / "stand_in_maps" / "MapData"))
-            fs::copy_file(e.path(), fs::path("MapData") / e.path().filename());
+        StandInFolderTest::SetUp();
     }
 
     static std::string PlayedSummary(const char* name) {

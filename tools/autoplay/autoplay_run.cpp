@@ -7,7 +7,6 @@
 //
 // Exit status 0 when the stage was cleared, 3 when the run ended otherwise, 1 or 2 when it
 // could not run.
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,23 +16,6 @@
 #include "stage_session.h"
 
 namespace {
-
-int32_t ParseStage(const char* s) {
-    if (s[0] != '\0' && s[1] == '\0') {
-        if (s[0] >= 'A' && s[0] <= 'H') return s[0] - 'A';
-        if (s[0] >= 'a' && s[0] <= 'h') return s[0] - 'a';
-        if (s[0] >= '0' && s[0] <= '7') return s[0] - '0';
-    }
-    return -1;
-}
-
-bool ParseNumber(const char* s, unsigned long long* out) {
-    if (s == nullptr || *s == '\0') return false;
-    char* end = nullptr;
-    errno = 0;
-    *out = std::strtoull(s, &end, 0);
-    return errno == 0 && *end == '\0';
-}
 
 void NotePass(long pass, void* user) { NoteRunPass(*static_cast<RunSummary*>(user), pass); }
 

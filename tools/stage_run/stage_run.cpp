@@ -29,7 +29,6 @@
 //   stage_run --picture-hashes FILE
 //                      rewrites the hashes of the placed frames listed in FILE
 //                      ("STAGE NAME K HASH" lines), keeping the list
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -81,23 +80,6 @@ int Usage() {
                  "       stage_run --showcase [STAGE] [--window]\n"
                  "       stage_run --picture-hashes FILE\n");
     return 2;
-}
-
-int32_t ParseStage(const char* s) {
-    if (s[0] != '\0' && s[1] == '\0') {
-        if (s[0] >= 'A' && s[0] <= 'H') return s[0] - 'A';
-        if (s[0] >= 'a' && s[0] <= 'h') return s[0] - 'a';
-        if (s[0] >= '0' && s[0] <= '7') return s[0] - '0';
-    }
-    return -1;
-}
-
-bool ParseNumber(const char* s, unsigned long long* out) {
-    if (s == nullptr || *s == '\0') return false;
-    char* end = nullptr;
-    errno = 0;
-    *out = std::strtoull(s, &end, 0);
-    return errno == 0 && *end == '\0';
 }
 
 bool ParseOptions(int argc, char** argv, Options* o) {

@@ -1,6 +1,8 @@
 #include "stage_session.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include "archive/file_layer.h"
 #include "frame/data_files.h"
@@ -189,4 +191,21 @@ void EndRunSummary(RunSummary& summary) {
     std::snprintf(line, sizeof line, "end %ld score %d cleared %d\n", summary.passes,
                   static_cast<int>(CurrentRunRecord.score), ClearCountdown >= 180 ? 1 : 0);
     summary.text += line;
+}
+
+int32_t ParseStage(const char* s) {
+    if (s[0] != '\0' && s[1] == '\0') {
+        if (s[0] >= 'A' && s[0] <= 'H') return s[0] - 'A';
+        if (s[0] >= 'a' && s[0] <= 'h') return s[0] - 'a';
+        if (s[0] >= '0' && s[0] <= '7') return s[0] - '0';
+    }
+    return -1;
+}
+
+bool ParseNumber(const char* s, unsigned long long* out) {
+    if (s == nullptr || *s == '\0') return false;
+    char* end = nullptr;
+    errno = 0;
+    *out = std::strtoull(s, &end, 0);
+    return errno == 0 && *end == '\0';
 }

@@ -52,3 +52,8 @@ constexpr long RunSummaryHashEvery = 600;
 void NoteRunPass(RunSummary& summary, long pass);
 // The closing line.
 void EndRunSummary(RunSummary& summary);
+
+// Command-line words of the harness tools: a stage as A..H, a..h or 0..7 (-1 otherwise), and
+// a whole number in C notation (decimal, 0x hex) with nothing after it.
+int32_t ParseStage(const char* s);
+bool ParseNumber(const char* s, unsigned long long* out);
