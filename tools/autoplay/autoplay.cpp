@@ -402,7 +402,7 @@ bool Autoplay(const AutoplayOptions& options, AutoplayResult* result, AutoplayPa
 
         // A new goal, a site taken or a lap on: the places she wore out count afresh.
         int64_t key = static_cast<int64_t>(goal.kind) + 8LL * Lap + 64LL * (BossPhase + 1) + 256LL * OpenSiteCount();
-        for (const SiteRecord& s : SiteTable) key = key * 7 + s.state;
+        for (const SiteRecord& s : SiteTable) key += 1024LL * (s.state >= SiteTaken ? 1 : 0);
         if (key != progressKey) {
             if (Lap != lastLap || BossPhase != lastBossPhase)
                 std::fprintf(stderr, "autoplay: pass %ld lap %d boss %d faith %d score %d\n", run.pass, Lap, BossPhase,
@@ -413,7 +413,7 @@ bool Autoplay(const AutoplayOptions& options, AutoplayResult* result, AutoplayPa
         }
         // Only away from the goal: standing at a site while taking it is no plateau.
         uint16_t& visit = Visits[VisitCell(Heroine.x, Heroine.y)];
-        if (field.any && FieldCostAt(field, Heroine.x, Heroine.y) > 96 && visit < 40) ++visit;
+        if (field.any && FieldCostAt(field, Heroine.x, Heroine.y) > 96 && visit < 200) ++visit;
 
         Take(snapshot);
         int64_t bestScore = std::numeric_limits<int64_t>::max(), bestPotential = 0;
@@ -441,7 +441,11 @@ bool Autoplay(const AutoplayOptions& options, AutoplayResult* result, AutoplayPa
         std::sort(harmless.begin(), harmless.end(),
                   [&](size_t x, size_t y) { return potentials[x] < potentials[y] || (potentials[x] == potentials[y] && x < y); });
         int64_t safest = std::numeric_limits<int64_t>::max();
-        for (size_t n = 0; n < harmless.size() && n < 4; ++n) {
+        // With danger near (most trials hurt), look at more of them, and on from each with
+        // random chunks as well.
+        const bool danger = harmless.size() * 2 < trials.size();
+        const size_t looks = danger ? 16 : 4;
+        for (size_t n = 0; n < harmless.size() && n < looks; ++n) {
             const Trial& t = trials[harmless[n]];
             const int32_t faith = Heroine.value;
             bool running = true;
@@ -451,6 +455,7 @@ bool Autoplay(const AutoplayOptions& options, AutoplayResult* result, AutoplayPa
                 Take(after);
                 std::vector<Trial> next;
                 AddFollowUps(next, t.words[t.commit - 1], fire);
+                if (danger) AddRandomTrials(next, dodge, fire, 8);
                 for (const Trial& f : next) {
                     const Outcome o = RunTrial(f, field);
                     if (o.harm == 0 && o.potential < safest) safest = o.potential, chosen = harmless[n];
