@@ -581,6 +581,23 @@ TEST_F(MapEditorTest, PlayTestRunsTheStageAndLeavesNoTraceInTheMap) {
     EXPECT_EQ(SavedMap(), BytesOf(expected));
 }
 
+// Stage B: the partner keeps to its place while the editor is frozen and follows her as she
+// walks in a play-test (on stage A it stands still until lap 4).
+TEST_F(MapEditorTest, ThePartnerMovesOnlyInAPlayTest) {
+    WriteMap(1, BaseMap());
+    EditorStage = 1;
+    OpenEditor(1);
+    ToPaint();
+    ASSERT_EQ(StageNumber, 1);
+    const float partnerX = Partner.x, partnerY = Partner.y;
+    for (int i = 0; i < 40; ++i) Step();
+    EXPECT_TRUE(Partner.x == partnerX && Partner.y == partnerY) << "frozen";
+    Step(0, {KEY_INPUT_SPACE});
+    ASSERT_EQ(EditorPlayTest, 1);
+    for (int i = 0; i < 90; ++i) Step(i < 30 ? 0 : PadRight);
+    EXPECT_FALSE(Partner.x == partnerX && Partner.y == partnerY) << "the partner moves";
+}
+
 TEST_F(MapEditorTest, PaintDuringAPlayTestOutlivesIt) {
     OpenEditor(0);
     ToPaint();
