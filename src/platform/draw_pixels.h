@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 namespace platform {
 
@@ -47,6 +48,15 @@ struct SampleBox {
 };
 constexpr int kSolidTileShift = 2;
 inline int SolidTilesAcross(int side) { return (side >> kSolidTileShift) + 1; }
+// No tile of the rectangle between tiles (x1, y1) and (x2, y2), in either order, holds a
+// texel that is not clear: read from summed counts `across` entries wide.
+inline bool TilesAllClear(const int32_t* sums, int across, int x1, int x2, int y1, int y2) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    return sums[(y2 + 1) * across + x2 + 1] - sums[y1 * across + x2 + 1] - sums[(y2 + 1) * across + x1] +
+               sums[y1 * across + x1] ==
+           0;
+}
 typedef void (*SampleBlendFunction)(const SampleRow* rows, int count, int64_t du, int64_t dv, const uint32_t* px,
                                     int stride, SampleBox box, int param);
 SampleBlendFunction ChooseSampleBlend(bool bilinear, bool tint);

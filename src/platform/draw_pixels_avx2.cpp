@@ -127,13 +127,9 @@ __attribute__((target("avx2"))) void SampleBlendNearestAvx2(const SampleRow* row
             if (sums) {
                 int x1 = tile(su >> 32, box.x1, box.x2 - 1), x2 = tile((su + du7) >> 32, box.x1, box.x2 - 1);
                 int y1 = tile(sv >> 32, box.y1, box.y2 - 1), y2 = tile((sv + dv7) >> 32, box.y1, box.y2 - 1);
-                if (x1 > x2) std::swap(x1, x2);
-                if (y1 > y2) std::swap(y1, y2);
                 su += 8 * du;
                 sv += 8 * dv;
-                if (sums[(y2 + 1) * across + x2 + 1] - sums[y1 * across + x2 + 1] - sums[(y2 + 1) * across + x1] +
-                        sums[y1 * across + x1] ==
-                    0) {
+                if (TilesAllClear(sums, across, x1, x2, y1, y2)) {
                     ua = _mm256_add_epi64(ua, du8);
                     ub = _mm256_add_epi64(ub, du8);
                     va = _mm256_add_epi64(va, dv8);
@@ -300,13 +296,9 @@ __attribute__((target("avx2"))) void SampleBlendBilinearAvx2(const SampleRow* ro
             if (sums) {
                 int x1 = tile(su >> 32, box.x2 - 1), x2 = tile((su + du7) >> 32, box.x2 - 1);
                 int y1 = tile(sv >> 32, box.y2 - 1), y2 = tile((sv + dv7) >> 32, box.y2 - 1);
-                if (x1 > x2) std::swap(x1, x2);
-                if (y1 > y2) std::swap(y1, y2);
                 su += 8 * du;
                 sv += 8 * dv;
-                if (sums[(y2 + 1) * across + x2 + 1] - sums[y1 * across + x2 + 1] - sums[(y2 + 1) * across + x1] +
-                        sums[y1 * across + x1] ==
-                    0) {
+                if (TilesAllClear(sums, across, x1, x2, y1, y2)) {
                     ua = _mm256_add_epi64(ua, du8);
                     ub = _mm256_add_epi64(ub, du8);
                     va = _mm256_add_epi64(va, dv8);
