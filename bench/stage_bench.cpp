@@ -17,8 +17,8 @@
 // busiest one the clearing runs in tests/fixtures/ reach, restored from the stage snapshot
 // each repetition and topped up to full pools (512 hostiles with that stage's attack objects
 // in view, 2,048 effects of that frame's kinds in their proportions, 255 heroine shots), the
-// darkening, a flash and a banner on, bilinear on; beside it the empty-pool frame. Run by
-// hand after ./test:
+// darkening, a flash and a banner on, bilinear on (without a clearing run, the placed
+// full-pool frame); beside it the empty-pool frame. Run by hand after ./test:
 //   build/release/bench/stage_bench
 #include <benchmark/benchmark.h>
 
@@ -50,6 +50,7 @@
 #include "stage/stage_map.h"
 #include "stage/stage_math.h"
 #include "stage/stage_pools.h"
+#include "fight_frames.h"
 #include "placed_states.h"
 #include "stage_session.h"
 
@@ -425,38 +426,25 @@ void PlayFrame(benchmark::State& state) {
     state.counters["sites"] = sites;
 }
 
-// The busiest boss-fight frame of the clearing runs: the fixture and the pass where the most
-// hostile, effect and heroine-shot records are live while the fight runs (BossPhase above 1).
+// The busiest boss-fight frame of the clearing runs in tests/fixtures/ (the finder's
+// "busiest": the most live hostiles and effects while the fight runs), played to in Replay/.
 struct BusyFrame {
-    std::string letter;
-    long pass = 0;
-    int live = -1;
+    std::string replay;
+    FightFrame frame;
 };
 
-int LiveRecords() {
-    int n = 0;
-    for (const ObjectRecord& h : HostilePool) n += h.state != 0;
-    for (const ObjectRecord& e : EffectPool) n += e.state != 0;
-    for (const ObjectRecord& p : PlayerSidePool) n += p.state != 0;
-    return n;
-}
-
-// Plays the fixture to its pass `stop` (to its end for 0) as the replay list does; the
-// busiest fight frame on the way when `busy` is given.
-bool PlayFixture(const std::string& letter, long stop, BusyFrame* busy) {
-    const fs::path rep = fs::path(ZANTHIRA_SOURCE_DIR) / "tests" / "fixtures" / ("clear_" + letter + ".rep");
-    std::error_code ec;
-    if (!fs::copy_file(rep, "Replay/clear.rep", fs::copy_options::overwrite_existing, ec)) return false;
-    StagePaintingOff = 1;
-    if (!StartPlayback("clear.rep")) return false;
-    for (long pass = 1; stop == 0 || pass <= stop; ++pass) {
-        if (!StagePass(0) || !StageRunning()) return stop == 0;
-        if (busy != nullptr && BossPhase > 1) {
-            const int live = LiveRecords();
-            if (live > busy->live) *busy = {letter, pass, live};
-        }
+BusyFrame FindBusiestFightFrame() {
+    BusyFrame busy;
+    for (char letter = 'A'; letter <= 'H'; ++letter) {
+        const std::string name = FixtureReplayName(letter);
+        const fs::path rep = fs::path(ZANTHIRA_SOURCE_DIR) / "tests" / "fixtures" / name;
+        std::error_code ec;
+        if (!fs::exists(rep) || !fs::copy_file(rep, fs::path("Replay") / name, fs::copy_options::overwrite_existing, ec))
+            continue;
+        const FightFrame found = FindFightFrame(name.c_str(), "busiest");
+        if (found.pass != 0 && found.count > busy.frame.count) busy = {name, found};
     }
-    return true;
+    return busy;
 }
 
 // Copies of the frame's own live records into every free slot, spread over the view.
@@ -479,15 +467,16 @@ void BossFightFrame(benchmark::State& state) {
     const bool full = state.range(0) != 0;
     StageStateCopy* frame = nullptr;
     if (full) {
-        static BusyFrame busy;
-        if (busy.live < 0)
-            for (const char* letter : {"A", "B", "C", "D", "E", "F", "G", "H"}) PlayFixture(letter, 0, &busy);
-        if (busy.live < 0 || !PlayFixture(busy.letter, busy.pass, nullptr)) {
-            state.SkipWithError("no clearing run reaches a boss fight (tests/fixtures/clear_*.rep)");
-            return;
+        static const BusyFrame busy = FindBusiestFightFrame();
+        if (busy.frame.pass != 0 && PlayToPass(busy.replay.c_str(), busy.frame.pass)) {
+            state.SetLabel(busy.replay + " pass " + std::to_string(busy.frame.pass) + ", " +
+                           std::to_string(busy.frame.count) + " hostiles and effects live");
+        } else {
+            // No clearing run here: the placed full-pool frame, with G's boss in its charge.
+            LoadPlacedStageResources(6);
+            PlaceState(FindPlacedState("full-pools"), 0);
+            state.SetLabel("placed full-pools frame (no clearing run in tests/fixtures/)");
         }
-        state.SetLabel("stage " + busy.letter + " pass " + std::to_string(busy.pass) + ", " +
-                       std::to_string(busy.live) + " records live");
         TopUp(HostilePool, HostilePoolSize, [](const ObjectRecord& h) { return h.kind >= 9 && h.kind <= 23; });
         TopUp(HostilePool, HostilePoolSize, [](const ObjectRecord& h) { return h.spawnMode != 2; });
         TopUp(EffectPool, EffectPoolSize, [](const ObjectRecord&) { return true; });

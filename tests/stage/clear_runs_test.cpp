@@ -3,7 +3,8 @@
 // summary (the passes where BossPhase becomes 1, 2 and -1, the state hash every 600 passes, the
 // pass count, score and clear) must equal the recorded one, in a fresh process and after
 // another stage ran in the same one. Painting is off but for sampled frames (the hashes do not
-// depend on it). Recorded, on purpose only, by tools/autoplay/record_clears.sh.
+// depend on it); the sanitizer build paints one run's whole fight. Recorded, on purpose only, by
+// tools/autoplay/record_clears.sh.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -71,12 +72,30 @@ std::vector<std::pair<long, long>> BossLines(const std::string& summary) {
     return lines;
 }
 
+// The run whose fight (the boss's entry to its fall) is the shortest; the first on a tie.
+std::string ShortestFight(const std::vector<std::string>& letters, const std::vector<std::string>& lines) {
+    std::string best;
+    long shortest = -1;
+    for (size_t i = 0; i < letters.size(); ++i) {
+        const auto boss = BossLines(lines[i]);
+        if (boss.size() != 3) continue;
+        const long length = boss[2].second - boss[0].second;
+        if (shortest < 0 || length < shortest) shortest = length, best = letters[i];
+    }
+    return best;
+}
+
 TEST_F(ClearRuns, EachGoesThroughItsBossToTheClearAndPlaysBackAsRecorded) {
     const std::vector<std::string> letters = Recorded();
     if (letters.empty()) GTEST_SKIP() << "no clearing run recorded in tests/fixtures/";
+    std::vector<std::string> lines;
+    for (const std::string& letter : letters) lines.push_back(Lines(letter));
+    // The sanitized pass paints this run's whole fight, every frame, to catch a drawing read
+    // of the boss that the sampled frames miss.
+    const std::string painted = ShortestFight(letters, lines);
     for (const std::string& letter : letters) {
         SCOPED_TRACE("stage " + letter);
-        const std::string recorded = Lines(letter);
+        const std::string& recorded = lines[&letter - letters.data()];
         // The run itself: every phase of the fight in order, then the clear.
         const auto boss = BossLines(recorded);
         ASSERT_EQ(boss.size(), 3u) << recorded;
@@ -87,17 +106,17 @@ TEST_F(ClearRuns, EachGoesThroughItsBossToTheClearAndPlaysBackAsRecorded) {
         EXPECT_LT(boss[1].second, boss[2].second);
         EXPECT_NE(recorded.find(" cleared 1\n"), std::string::npos) << recorded;
 
-        const bool first = letter == letters.front();
+        const bool fight = letter == painted;
 #ifdef SANITIZED_PASS
-        const std::string painting = first ? "--paint-every 1" : "--paint-every 600";
+        const std::string painting = fight ? "--paint-every 600 --paint-fight" : "--paint-every 600";
 #else
         const std::string painting = "--paint-every 600";
 #endif
         EXPECT_EQ(Played(letter, painting), recorded) << "in a fresh process";
 #ifdef SANITIZED_PASS
-        if (!first) continue;
+        if (!fight) continue;
 #endif
-        (void)first;
+        (void)fight;
         const char before = letter == "C" ? 'D' : 'C';
         EXPECT_EQ(Played(letter, std::string("--no-paint --before ") + before + ":400"), recorded)
             << "after stage " << before;

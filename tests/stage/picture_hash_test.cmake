@@ -1,3 +1,4 @@
-# The placed pictures are painted on the stand-in resources of this build.
+# The placed pictures are painted on the stand-in resources of this build; the clearing runs'
+# frames are played on its stand-in maps.
 target_link_libraries(${test_target} PRIVATE stage_session)
-add_dependencies(${test_target} stand_ins)
+add_dependencies(${test_target} stand_ins stand_in_map_files)

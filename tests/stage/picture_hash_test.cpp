@@ -1,7 +1,9 @@
 // Whole stage frames painted from placed states on the stand-in resources, compared with the
 // hashes stored in tests/fixtures/picture_hashes.txt ("STAGE NAME K HASH" lines). A frame that
 // differs is written as a PNG beside the build for a look. The stored hashes are rewritten,
-// on purpose only, by tools/stage_run/record_picture_hashes.sh. Also: the showcase's placed
+// on purpose only, by tools/stage_run/record_picture_hashes.sh. Lines named "clear-EVENT" are
+// frames of the clearing runs in tests/fixtures/, found by their fight's events; a line whose run
+// is not there is skipped. Also: the showcase's placed
 // states all paint on a player's smaller art without a rule image.
 #include <cstdio>
 #include <filesystem>
@@ -9,9 +11,11 @@
 #include <sstream>
 #include <string>
 
+#include "frame/data_files.h"
 #include "frame/resources.h"
-#include "frame/temp_dir.h"
+#include "game_folder_fixture.h"
 #include "platform/DxLib.h"
+#include "fight_frames.h"
 #include "placed_states.h"
 #include "stage/stage_draw.h"
 #include "stage/stage_globals.h"
@@ -22,21 +26,32 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class PictureHashes : public TempDirTest {
+class PictureHashes : public StandInFolderTest {
 protected:
     void SetUp() override {
-        TempDirTest::SetUp();
-        for (const char* d : {"Data", "Replay", "MapData"}) MakeDir(d);
-        fs::create_symlink(fs::path(ZANTHIRA_BINARY_DIR) / "stand_ins" / "Resource.vxa", "Resource.vxa");
+        StandInFolderTest::SetUp();
         ASSERT_TRUE(OpenStageSession(false));
     }
     void TearDown() override {
         CloseStageSession();
-        TempDirTest::TearDown();
+        StandInFolderTest::TearDown();
     }
 };
 
 int32_t StageOf(char letter) { return letter >= 'A' && letter <= 'H' ? letter - 'A' : -1; }
+
+// A frame that differs, painted again and kept for a look beside the build.
+void Mismatch(char stage, const std::string& name, int32_t k, const char* hash, const std::string& stored) {
+    ADD_FAILURE() << stage << " " << name << " " << k << ": painted " << hash << ", stored " << stored;
+    const std::string png = std::string("picture_") + stage + "_" + name + "_" + std::to_string(k) + ".png";
+    ClearDrawScreen();
+    PaintStage(0);
+    SaveDrawScreenToPNG(0, 0, 640, 480, png.c_str());
+    const fs::path kept = fs::path(ZANTHIRA_BINARY_DIR) / "picture_mismatch";
+    fs::create_directories(kept);
+    fs::copy_file(png, kept / png, fs::copy_options::overwrite_existing);
+    std::fprintf(stderr, "written %s\n", (kept / png).c_str());
+}
 
 TEST_F(PictureHashes, PlacedFramesPaintAsStored) {
     std::ifstream in(fs::path(ZANTHIRA_SOURCE_DIR) / "tests" / "fixtures" / "picture_hashes.txt");
@@ -49,6 +64,7 @@ TEST_F(PictureHashes, PlacedFramesPaintAsStored) {
         std::string name, stored;
         int32_t k = 0;
         if (!(row >> stage >> name >> k >> stored)) continue;
+        if (FixtureFrameEvent(name.c_str()) != nullptr) continue;  // a clearing run's frame: below
         const int i = FindPlacedState(name.c_str());
         ASSERT_GE(i, 0) << name;
         ASSERT_GE(StageOf(stage), 0) << line;
@@ -57,19 +73,50 @@ TEST_F(PictureHashes, PlacedFramesPaintAsStored) {
         char hash[17];
         std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(PaintPlacedFrame()));
         ++checked;
-        if (stored == hash) continue;
-        ADD_FAILURE() << stage << " " << name << " " << k << ": painted " << hash << ", stored " << stored;
-        // The frame again, kept for a look.
-        const std::string png = std::string("picture_") + stage + "_" + name + "_" + std::to_string(k) + ".png";
-        ClearDrawScreen();
-        PaintStage(0);
-        SaveDrawScreenToPNG(0, 0, 640, 480, png.c_str());
-        const fs::path kept = fs::path(ZANTHIRA_BINARY_DIR) / "picture_mismatch";
-        fs::create_directories(kept);
-        fs::copy_file(png, kept / png, fs::copy_options::overwrite_existing);
-        std::fprintf(stderr, "written %s\n", (kept / png).c_str());
+        if (stored != hash) Mismatch(stage, name, k, hash, stored);
     }
     EXPECT_GE(checked, 4);
+}
+
+// Frames of the clearing runs found by their fight's events ("clear-volley", "clear-charge",
+// "clear-ritual"): each line whose run is in tests/fixtures/ and reaches its event.
+TEST_F(PictureHashes, ClearingRunFramesPaintAsStored) {
+    std::ifstream in(fs::path(ZANTHIRA_SOURCE_DIR) / "tests" / "fixtures" / "picture_hashes.txt");
+    ASSERT_TRUE(in) << "no tests/fixtures/picture_hashes.txt";
+    std::string line, skipped;
+    int listed = 0, checked = 0;
+    while (std::getline(in, line)) {
+        std::istringstream row(line);
+        char stage = 0;
+        std::string name, stored;
+        int32_t k = 0;
+        if (!(row >> stage >> name >> k >> stored)) continue;
+        const char* event = FixtureFrameEvent(name.c_str());
+        if (event == nullptr) continue;
+        ++listed;
+        ASSERT_GE(StageOf(stage), 0) << line;
+        const std::string replay = FixtureReplayName(stage);
+        const fs::path fixture = fs::path(ZANTHIRA_SOURCE_DIR) / "tests" / "fixtures" / replay;
+        if (!fs::exists(fixture)) {
+            skipped += "\n  " + line + ": no tests/fixtures/" + replay;
+            continue;
+        }
+        fs::copy_file(fixture, fs::path("Replay") / replay, fs::copy_options::overwrite_existing);
+        if (PlayToFightFrame(replay.c_str(), event, k).pass == 0) {
+            skipped += "\n  " + line + ": " + replay + " never reaches " + event + " + " + std::to_string(k);
+            continue;
+        }
+        char hash[17];
+        std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(PaintFixtureFrame()));
+        SettingsBlock.Bilinear = 1;  // a mismatch's PNG painted as the hash was
+        ++checked;
+        if (stored == std::string(16, '0'))
+            ADD_FAILURE() << line << ": not recorded yet (tools/stage_run/record_picture_hashes.sh), painted " << hash;
+        else if (stored != hash)
+            Mismatch(stage, name, k, hash, stored);
+    }
+    if (!skipped.empty()) std::fprintf(stderr, "skipped:%s\n", skipped.c_str());
+    if (checked == 0) GTEST_SKIP() << listed << " clearing-run frames listed, none playable:" << skipped;
 }
 
 TEST_F(PictureHashes, EveryPlacedStatePaintsOnSmallArtWithoutARule) {

@@ -3,6 +3,7 @@
 // ATTACK, the boss struck below 600 so it takes its second form; then the game's own update
 // runs the ritual, and the frame painted at ritual timer 400 shows the gauge on the target
 // site: the pixels round the site differ from the same frame with the boss aiming at no site.
+// The same frame is then found in the recorded stage-H clearing run, when there is one.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "stage/stage_map.h"
 #include "stage/stage_math.h"
 #include "stage/stage_pools.h"
+#include "fight_frames.h"
 #include "stage_session.h"
 
 namespace fs = std::filesystem;
@@ -57,6 +59,26 @@ protected:
             for (int x = cx - 48; x < cx + 48; ++x)
                 box.push_back(x >= 0 && y >= 0 && x < 640 && y < 480 ? screen[x + 640 * y] & 0xffffff : 0);
         return box;
+    }
+
+    // The boss at its ritual's frame: the pixels round its target site, with the site in the
+    // middle of the view, differ from the same frame with the boss aiming at no site.
+    static void ExpectGaugeOnTarget(ObjectRecord* boss) {
+        ASSERT_LT(boss->angle, SiteTableSize);
+        const SiteRecord& site = SiteTable[boss->angle];
+        ASSERT_GE(site.state, 1);
+        ASSERT_LE(site.state, 5);
+        ShakeCounter = 0;
+        CameraX = site.x - 320;
+        CameraY = site.y - 240;
+        const std::vector<uint32_t> withGauge = Painted(320, 230);
+        const uint8_t target = boss->angle;
+        boss->angle = 255;  // aiming at no site: no gauge
+        const std::vector<uint32_t> without = Painted(320, 230);
+        boss->angle = target;
+        int differing = 0;
+        for (size_t p = 0; p < withGauge.size(); ++p) differing += withGauge[p] != without[p];
+        EXPECT_GT(differing, 500) << "the gauge is not drawn round the target site";
     }
 };
 
@@ -101,23 +123,20 @@ TEST_F(RitualGauge, AFrameAtRitualTimer400ShowsItOnTheTargetSite) {
         ASSERT_TRUE(Pass(i++));
     }
     ASSERT_TRUE(boss->state == 4 && boss->param == 100 && boss->timer == 400) << "no ritual reached its frame 400";
-    ASSERT_LT(boss->angle, SiteTableSize);
-    const SiteRecord& site = SiteTable[boss->angle];
-    ASSERT_GE(site.state, 1);
-    ASSERT_LE(site.state, 5);
+    ExpectGaugeOnTarget(boss);
+}
 
-    // The site in the middle of the view, no shake.
-    ShakeCounter = 0;
-    CameraX = site.x - 320;
-    CameraY = site.y - 240;
-    const std::vector<uint32_t> withGauge = Painted(320, 230);
-    const uint8_t target = boss->angle;
-    boss->angle = 255;  // aiming at no site: no gauge
-    const std::vector<uint32_t> without = Painted(320, 230);
-    boss->angle = target;
-    int differing = 0;
-    for (size_t p = 0; p < withGauge.size(); ++p) differing += withGauge[p] != without[p];
-    EXPECT_GT(differing, 500) << "the gauge is not drawn round the target site";
+// The same frame in the recorded stage-H clearing run, as its playback reaches it.
+TEST_F(RitualGauge, TheClearingRunShowsItOnTheTargetSiteAtRitualTimer400) {
+    const fs::path fixture = fs::path(ZANTHIRA_SOURCE_DIR) / "tests" / "fixtures" / "clear_H.rep";
+    if (!fs::exists(fixture)) GTEST_SKIP() << "no stage-H clearing run (tests/fixtures/clear_H.rep)";
+    fs::copy_file(fixture, "Replay/clear_H.rep");
+    const FightFrame found = PlayToFightFrame("clear_H.rep", "ritual400", 0);
+    if (found.pass == 0) GTEST_SKIP() << "the stage-H clearing run has no ritual that reaches its timer 400";
+    ObjectRecord* boss = BossRecord();
+    ASSERT_NE(boss, nullptr);
+    ASSERT_TRUE(boss->state == 4 && boss->param == 100 && boss->timer == 400);
+    ExpectGaugeOnTarget(boss);
 }
 
 }  // namespace

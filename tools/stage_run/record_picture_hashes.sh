@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Rewrites the hashes in tests/fixtures/picture_hashes.txt: the placed stage frames painted
-# on this build's stand-in resources. Run by hand, on purpose, when the picture changes
+# on this build's stand-in resources, and the clearing runs' frames ("clear-EVENT" lines)
+# played on its stand-in maps (a line whose run is not in tests/fixtures/ is kept as it is). Run by hand, on purpose, when the picture changes
 # (never to quiet a failing test):
 #   tools/stage_run/record_picture_hashes.sh [BUILD_DIR]      (default build/release)
 set -euo pipefail
@@ -9,7 +10,11 @@ BUILD="$(realpath "${1:-$ROOT/build/release}")"
 folder="$(mktemp -d /tmp/zanthira_pictures_XXXXXX)"
 trap 'rm -rf "$folder"' EXIT
 mkdir -p "$folder"/{Data,Replay,MapData}
+cp "$BUILD"/stand_in_maps/MapData/*.vxe "$folder/MapData/"
 ln -s "$BUILD/stand_ins/Resource.vxa" "$folder/Resource.vxa"
+for rep in "$ROOT"/tests/fixtures/clear_?.rep; do
+  if [ -e "$rep" ]; then cp "$rep" "$folder/Replay/"; fi
+done
 cp "$ROOT/tests/fixtures/picture_hashes.txt" "$folder/hashes.txt"
 cd "$folder"
 "$BUILD/tools/stage_run/stage_run" --picture-hashes hashes.txt

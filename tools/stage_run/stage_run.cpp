@@ -16,6 +16,8 @@
 //                      (with a flash and a shake running), as a player would
 //     --no-paint       leave the picture out (the state is the same)
 //     --paint-every N  paint only every Nth pass (the rest as --no-paint)
+//     --paint-fight    besides, paint every pass from the boss's entry to its fall
+//                      (BossPhase above 0)
 //     --summary        print the run's summary instead of the hash lines: the passes where
 //                      BossPhase becomes 1, 2 and -1, the hash every 600 passes, and the
 //                      pass count, score and clear at the end (the clearing fixtures' form)
@@ -27,11 +29,17 @@
 //                      another on STAGE's resources (default C), a few seconds each; headless
 //                      it prints each picture's name and the hash of its last frame
 //   stage_run --picture-hashes FILE
-//                      rewrites the hashes of the placed frames listed in FILE
-//                      ("STAGE NAME K HASH" lines), keeping the list
+//                      rewrites the hashes of the frames listed in FILE ("STAGE NAME K HASH"
+//                      lines), keeping the list: placed states, and "clear-EVENT" frames of
+//                      the clearing runs in Replay/clear_STAGE.rep (fight_frames.h); a line
+//                      whose run is missing or never reaches its event is kept as it was
+//   stage_run --find EVENT --play NAME
+//                      prints the pass of Replay/NAME where EVENT first holds (fight_frames.h)
+//                      and what it counts there, or "none"
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -44,9 +52,12 @@
 #include "stage/stage_draw.h"
 #include "stage/stage_globals.h"
 #include "stage/stage_pools.h"
+#include "fight_frames.h"
 #include "placed_states.h"
 #include "platform/DxLib.h"
 #include "stage_session.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -64,6 +75,8 @@ struct Options {
     long beforeFrames = 0;
     bool noPaint = false;
     long paintEvery = 0;
+    bool paintFight = false;
+    const char* find = nullptr;
     bool summary = false;
     bool window = false;
     bool quiet = false;
@@ -76,7 +89,8 @@ int Usage() {
                  "usage: stage_run STAGE [--frames N] [--seed S] [--input FILE | --input-seed S | --idle]\n"
                  "                 [--record SLOT] [--before STAGE:N] [--no-paint] [--window] [--quiet]\n"
                  "       stage_run --play NAME [--frames N] [--before STAGE:N] [--no-paint] [--window]\n"
-                 "                 [--paint-every N] [--summary]\n"
+                 "                 [--paint-every N] [--paint-fight] [--summary]\n"
+                 "       stage_run --find EVENT --play NAME\n"
                  "       stage_run --showcase [STAGE] [--window]\n"
                  "       stage_run --picture-hashes FILE\n");
     return 2;
@@ -104,6 +118,8 @@ bool ParseOptions(int argc, char** argv, Options* o) {
             ++i;
         } else if (a == "--no-paint") o->noPaint = true;
         else if (a == "--paint-every" && ParseNumber(next, &n) && n >= 1) o->paintEvery = static_cast<long>(n), ++i;
+        else if (a == "--paint-fight") o->paintFight = true;
+        else if (a == "--find" && next) o->find = next, ++i;
         else if (a == "--summary") o->summary = true;
         else if (a == "--window") o->window = true;
         else if (a == "--quiet") o->quiet = true;
@@ -116,6 +132,7 @@ bool ParseOptions(int argc, char** argv, Options* o) {
         if (o->stage < 0) o->stage = 2;
         return o->play == nullptr;
     }
+    if (o->find) return o->play != nullptr && IsFightEvent(o->find);
     if (o->play == nullptr && o->stage < 0) return false;
     if (o->play != nullptr && (o->recordSlot != 0 || o->inputFile || o->idle)) return false;
     return true;
@@ -196,6 +213,7 @@ int RecordPictureHashes(const char* path) {
         char stage;
         std::string name;
         long k;
+        unsigned long long old;
     };
     std::vector<Line> lines;
     std::FILE* in = std::fopen(path, "r");
@@ -206,19 +224,39 @@ int RecordPictureHashes(const char* path) {
     char stage = 0, name[64];
     long k = 0;
     unsigned long long old = 0;
-    while (std::fscanf(in, " %c %63s %ld %llx", &stage, name, &k, &old) == 4) lines.push_back({stage, name, k});
+    while (std::fscanf(in, " %c %63s %ld %llx", &stage, name, &k, &old) == 4) lines.push_back({stage, name, k, old});
     std::fclose(in);
     std::string out;
+    int kept = 0;
     for (const Line& l : lines) {
-        const int i = FindPlacedState(l.name.c_str());
+        char row[128];
         const int32_t s = ParseStage(std::string(1, l.stage).c_str());
+        if (const char* event = FixtureFrameEvent(l.name.c_str()); event != nullptr && s >= 0) {
+            // A frame of a clearing run: kept as it stands while that run is not here.
+            const std::string replay = FixtureReplayName(l.stage);
+            const FightFrame found = fs::exists(fs::path("Replay") / replay)
+                                         ? PlayToFightFrame(replay.c_str(), event, l.k)
+                                         : FightFrame{};
+            if (found.pass == 0) {
+                std::fprintf(stderr, "stage_run: %c %s kept as it was (%s)\n", l.stage, l.name.c_str(),
+                             fs::exists(fs::path("Replay") / replay) ? "the run never reaches it" : "no such run");
+                std::snprintf(row, sizeof row, "%c %s %ld %016llx\n", l.stage, l.name.c_str(), l.k, l.old);
+                out += row;
+                ++kept;
+                continue;
+            }
+            std::snprintf(row, sizeof row, "%c %s %ld %016llx\n", l.stage, l.name.c_str(), l.k,
+                          static_cast<unsigned long long>(PaintFixtureFrame()));
+            out += row;
+            continue;
+        }
+        const int i = FindPlacedState(l.name.c_str());
         if (i < 0 || s < 0) {
             std::fprintf(stderr, "stage_run: no placed picture %c %s\n", l.stage, l.name.c_str());
             return 1;
         }
         LoadPlacedStageResources(s);
         PlaceState(i, static_cast<int32_t>(l.k));
-        char row[128];
         std::snprintf(row, sizeof row, "%c %s %ld %016llx\n", l.stage, l.name.c_str(), l.k,
                       static_cast<unsigned long long>(PaintPlacedFrame()));
         out += row;
@@ -230,7 +268,7 @@ int RecordPictureHashes(const char* path) {
         return 1;
     }
     std::fclose(f);
-    std::fprintf(stderr, "stage_run: %zu picture hashes written to %s\n", lines.size(), path);
+    std::fprintf(stderr, "stage_run: %zu picture hashes written to %s (%d kept)\n", lines.size() - kept, path, kept);
     return 0;
 }
 
@@ -283,6 +321,13 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    if (o.find) {
+        const FightFrame found = FindFightFrame(o.play, o.find);
+        if (found.pass == 0) std::printf("none\n");
+        else std::printf("%s at %ld, %d\n", o.find, found.pass, found.count);
+        CloseStageSession();
+        return 0;
+    }
     const bool started = o.play ? StartPlayback(o.play) : StartRecordedStage(o.stage, o.seed);
     if (!started) {
         std::fprintf(stderr, "stage_run: the stage did not start\n");
@@ -300,6 +345,8 @@ int main(int argc, char** argv) {
         if (o.inputFile) w = static_cast<std::size_t>(f) < script.size() ? script[f] : 0;
         else if (!o.idle && !o.play) w = NextInputWord(g);
         if (o.paintEvery > 0) StagePaintingOff = (f + 1) % o.paintEvery == 0 ? 0 : 1;
+        // BossPhase as the pass begins: the entry's first frame and the fall's are painted too.
+        if (o.paintFight && BossPhase > 0) StagePaintingOff = 0;
         open = StagePass(w);
         if (o.summary) NoteRunPass(summary, f + 1);
         if (!StageRunning()) break;
