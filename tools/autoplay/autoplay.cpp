@@ -347,13 +347,13 @@ void AddManeuvers(std::vector<Trial>& trials, uint32_t previous, uint32_t fire) 
     for (uint32_t first : {0u, Right, Left})
         for (uint32_t then : {Right, Left})
             for (int a : {10, 24})
-                for (int b : {0, 12, 24})
+                for (int b : {0, 12, 24, 48})  // 48: a second air jump after the first
                     for (int c : {16, 36}) {
                         Trial t;
                         for (int i = 0; i < pressAt; ++i) t.words.push_back(first | fire);
                         for (int i = 0; i < a; ++i) t.words.push_back(first | fire | Jump);
                         t.words.push_back(first | fire);
-                        for (int i = 0; i < b; ++i) t.words.push_back(then | fire | Jump);
+                        for (int i = 0; i < b; ++i) t.words.push_back(i == 24 ? then | fire : then | fire | Jump);
                         for (int i = 0; i < c; ++i) t.words.push_back(then | fire);
                         t.commit = static_cast<int>(t.words.size());
                         trials.push_back(t);
