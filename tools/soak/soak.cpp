@@ -8,6 +8,7 @@
 //   soak STAGE [options]          STAGE: A..H or 0..7
 //     --frames N       passes to run (default 180000); the soak ends at the first return to
 //                      the title after them, so at least one whole run is played
+//     --runs N         end after N runs at the most
 //     --seed S         the seed of the run seeds, the results' answers and the input (default 1)
 //     --data DIR       the game folder whose resources and maps are used (default .); the
 //                      soak plays in a scratch copy and writes nothing there
@@ -15,10 +16,15 @@
 //                      255 glyphs and grades with tops above 2^31, progress with the largest
 //                      miracle points and option bytes of 255, sound levels at the i32
 //                      limits, five equal key masks
+//     --one-hit        the scratch folder's progress has the any-hit-kills option on, the
+//                      shortest way the game offers to end a run (not with --hostile)
+//     --yes-every K    the replay question is answered YES on every Kth run (default 8), with
+//                      the replay saved into a slot drawn from the seed; NO on the others
 //     --paint-every N  paint the stage only every Nth pass (the other screens always paint)
 //     --quiet          no line per run
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,10 +56,13 @@ namespace {
 struct Options {
     int32_t stage = -1;
     long frames = 180000;
+    long runs = 0;  // 0: no bound
     uint64_t seed = 1;
     fs::path data = ".";
     bool hostile = false;
+    bool oneHit = false;
     long paintEvery = 1;
+    long yesEvery = 8;
     bool quiet = false;
 };
 
@@ -138,6 +147,13 @@ void WriteHostileFiles(const fs::path& dataDir) {
     std::vector<unsigned char> keys(sizeof(KeyMaskData), 0);
     for (int k = 0; k < KeyButtonCount; ++k) Put(keys, 4 * static_cast<size_t>(k), uint32_t{0x10});
     WriteFile(dataDir / "key.inf", keys);
+}
+
+// Progress as the defaults have it, but for the option that any hit kills: on.
+void WriteOneHitProgress(const fs::path& dataDir) {
+    std::vector<unsigned char> progress(sizeof(ProgressData), 0);
+    progress[offsetof(ProgressData, OptionA)] = 1;
+    WriteFile(dataDir / "data.sav", progress);
 }
 
 // The scratch folder: the game's folders, copies of the maps, the resources through links.
@@ -227,8 +243,8 @@ bool Fail(const char* what) {
 bool PlayRun(Soak& soak, Run& run) {
     const uint64_t runSeed = SplitMix(soak.state);
     const uint64_t answer = SplitMix(soak.state);
-    const bool yes = answer % 8 == 0;
-    const int32_t slot = static_cast<int32_t>((answer >> 8) % ReplaySlotCount);
+    const bool yes = (soak.runs + 1) % soak.options.yesEvery == 0;
+    const int32_t slot = static_cast<int32_t>(answer % ReplaySlotCount);
     InputGenerator input = MakeInputGenerator(runSeed);
 
     // The title up to its menu.
@@ -288,17 +304,25 @@ bool ParseOptions(int argc, char** argv, Options& o) {
         if (a == "--frames" && ParseNumber(value, &n) && n > 0 && n <= 100000000ull) {
             o.frames = static_cast<long>(n);
             ++i;
+        } else if (a == "--runs" && ParseNumber(value, &n) && n > 0 && n <= 1000000ull) {
+            o.runs = static_cast<long>(n);
+            ++i;
         } else if (a == "--seed" && ParseNumber(value, &n)) {
             o.seed = n;
             ++i;
         } else if (a == "--paint-every" && ParseNumber(value, &n) && n > 0 && n <= 1000000ull) {
             o.paintEvery = static_cast<long>(n);
             ++i;
+        } else if (a == "--yes-every" && ParseNumber(value, &n) && n > 0 && n <= 1000000ull) {
+            o.yesEvery = static_cast<long>(n);
+            ++i;
         } else if (a == "--data" && value != nullptr) {
             o.data = value;
             ++i;
         } else if (a == "--hostile") {
             o.hostile = true;
+        } else if (a == "--one-hit") {
+            o.oneHit = true;
         } else if (a == "--quiet") {
             o.quiet = true;
         } else if (o.stage < 0 && ParseStage(argv[i]) >= 0) {
@@ -307,10 +331,15 @@ bool ParseOptions(int argc, char** argv, Options& o) {
             return false;
         }
     }
-    return o.stage >= 0;
+    return o.stage >= 0 && !(o.hostile && o.oneHit);
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
 }
 
 int RunSoak(const Options& options) {
+    const auto began = std::chrono::steady_clock::now();
     Soak soak{options, options.seed};
     if (!OpenStageSession(false)) {
         std::fprintf(stderr, "soak: the kit did not start\n");
@@ -319,9 +348,10 @@ int RunSoak(const Options& options) {
     RegisterSceneHandler(SceneTitle, SoakTitle);
     StartStage = options.stage;
     const long start = ResidentKiB();
+    const double startUp = SecondsSince(began);
     long afterFirst = start;
     bool ok = true;
-    while (ok && (soak.runs == 0 || soak.passes < options.frames)) {
+    while (ok && (soak.runs == 0 || (soak.passes < options.frames && (options.runs == 0 || soak.runs < options.runs)))) {
         Run run;
         ok = PlayRun(soak, run);
         if (!ok) break;
@@ -336,6 +366,7 @@ int RunSoak(const Options& options) {
     }
     const long end = ResidentKiB();
     CloseStageSession();
+    std::printf("time: %.1f s to start, %.1f s in all\n", startUp, SecondsSince(began));
     std::printf("resident memory: start %ld KiB, after run 1 %ld KiB, end %ld KiB (%+ld KiB after run 1, slack %ld KiB); "
                 "%d runs, %ld passes\n",
                 start, afterFirst, end, end - afterFirst, SlackKiB, soak.runs, soak.passes);
@@ -353,7 +384,8 @@ int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
         std::fprintf(stderr,
-                     "usage: soak STAGE [--frames N] [--seed S] [--data DIR] [--hostile] [--paint-every N] [--quiet]\n");
+                     "usage: soak STAGE [--frames N] [--runs N] [--seed S] [--data DIR] [--hostile | --one-hit] [--yes-every K] "
+                     "[--paint-every N] [--quiet]\n");
         return 2;
     }
     std::error_code ec;
@@ -373,6 +405,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "soak: the scratch folder could not be made\n");
     } else {
         if (options.hostile) WriteHostileFiles(scratch / "Data");
+        if (options.oneHit) WriteOneHitProgress(scratch / "Data");
         status = RunSoak(options);
     }
     if (chdir("/") != 0) status = 1;
