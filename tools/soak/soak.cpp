@@ -2,8 +2,8 @@
 // random buttons play it until it ends, the results take a name when the score enters the
 // table and answer the replay question (NO most times, now and then YES with a replay saved
 // into a slot), the ending picture or the credits lead back to the title, and the next run
-// starts from a fresh seed. It reports resident memory at the start, after the first run
-// and at the end, and fails when it grew after the first run.
+// starts from a fresh seed. It reports resident memory and the live heap at the start, after
+// the first run and at the end, and fails when they grew after the first run.
 //
 //   soak STAGE [options]          STAGE: A..H or 0..7
 //     --frames N       passes to run (default 180000); the soak ends at the first return to
@@ -22,7 +22,12 @@
 //                      the replay saved into a slot drawn from the seed; NO on the others
 //     --paint-every N  paint the stage only every Nth pass (the other screens always paint)
 //     --quiet          no line per run
+#include <malloc.h>
 #include <unistd.h>
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's own count (GCC ships no header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -69,9 +74,22 @@ struct Options {
 // Growth allowed after the first run. The first run has loaded every resource of the stage,
 // the title and the results and allocated the recording buffer; later runs reload the same
 // ones, so what stays is the allocator's slack: freed blocks it keeps for reuse, spread over
-// a few size classes (a decoded background is about a megabyte). A leak of a buffer per run
-// passes this within a few runs of a 180,000-frame soak.
+// a few size classes (a decoded background is about a megabyte). Measured: 1.6 MB over 31 runs
+// of a 180,000-frame soak, flat after the eighth. A buffer leaked per run passes 8 MB within a
+// few runs.
 constexpr long SlackKiB = 8 * 1024;
+// The live heap holds the same resources run after run, to the byte but for a few small
+// blocks (measured: +23 KiB over two runs, in both builds).
+constexpr long HeapSlackKiB = 1024;
+
+// Under AddressSanitizer the resident size also holds the quarantine (freed blocks kept back,
+// up to 256 MB, to catch a late use) and its shadow, and it fills over the first runs: there
+// the live heap is what must stay flat, and the resident size is only reported.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool ResidentChecked = false;
+#else
+constexpr bool ResidentChecked = true;
+#endif
 
 // A stage run that has not ended after this many passes has left the road (the faith drain
 // ends one within about 6,400, 30,000 at the slowest drain of a boss fight).
@@ -97,6 +115,16 @@ long ResidentKiB() {
         std::fclose(f);
     }
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// The bytes the program holds allocated.
+long LiveHeapKiB() {
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<long>((m.uordblks + m.hblkhd) / 1024);
+#endif
 }
 
 // --- Hostile player files ---
@@ -347,32 +375,44 @@ int RunSoak(const Options& options) {
     }
     RegisterSceneHandler(SceneTitle, SoakTitle);
     StartStage = options.stage;
-    const long start = ResidentKiB();
+    const long start = ResidentKiB(), heapStart = LiveHeapKiB();
     const double startUp = SecondsSince(began);
-    long afterFirst = start;
+    long afterFirst = start, heapAfterFirst = heapStart;
     bool ok = true;
     while (ok && (soak.runs == 0 || (soak.passes < options.frames && (options.runs == 0 || soak.runs < options.runs)))) {
         Run run;
         ok = PlayRun(soak, run);
         if (!ok) break;
         ++soak.runs;
-        if (soak.runs == 1) afterFirst = ResidentKiB();
+        if (soak.runs == 1) {
+            afterFirst = ResidentKiB();
+            heapAfterFirst = LiveHeapKiB();
+        }
         if (!options.quiet)
-            std::printf("run %d: %ld stage passes, %s, final score %u%s%s, %ld passes after it%s; %ld passes in all\n",
+            std::printf("run %d: %ld stage passes, %s, final score %u%s%s, %ld passes after it%s; %ld passes in all, "
+                        "resident %ld KiB, heap %ld KiB\n",
                         soak.runs, run.stagePasses, run.cleared ? "cleared" : "lost", FinalScore,
                         run.entered ? ", entered the table" : "",
                         run.savedSlot != 0 ? (", replay saved into slot " + std::to_string(run.savedSlot)).c_str() : "",
-                        run.screenPasses, run.viaCredits ? " (the credits)" : "", soak.passes);
+                        run.screenPasses, run.viaCredits ? " (the credits)" : "", soak.passes, ResidentKiB(),
+                        LiveHeapKiB());
     }
-    const long end = ResidentKiB();
+    const long end = ResidentKiB(), heapEnd = LiveHeapKiB();
     CloseStageSession();
     std::printf("time: %.1f s to start, %.1f s in all\n", startUp, SecondsSince(began));
-    std::printf("resident memory: start %ld KiB, after run 1 %ld KiB, end %ld KiB (%+ld KiB after run 1, slack %ld KiB); "
+    std::printf("resident memory: start %ld KiB, after run 1 %ld KiB, end %ld KiB (%+ld KiB after run 1, %s)\n", start,
+                afterFirst, end, end - afterFirst,
+                ResidentChecked ? ("slack " + std::to_string(SlackKiB) + " KiB").c_str() : "not checked: the quarantine");
+    std::printf("live heap: start %ld KiB, after run 1 %ld KiB, end %ld KiB (%+ld KiB after run 1, slack %ld KiB); "
                 "%d runs, %ld passes\n",
-                start, afterFirst, end, end - afterFirst, SlackKiB, soak.runs, soak.passes);
+                heapStart, heapAfterFirst, heapEnd, heapEnd - heapAfterFirst, HeapSlackKiB, soak.runs, soak.passes);
     if (!ok) return 1;
-    if (end - afterFirst > SlackKiB) {
+    if (ResidentChecked && end - afterFirst > SlackKiB) {
         std::fprintf(stderr, "soak: resident memory grew by %ld KiB after the first run\n", end - afterFirst);
+        return 1;
+    }
+    if (heapEnd - heapAfterFirst > HeapSlackKiB) {
+        std::fprintf(stderr, "soak: the live heap grew by %ld KiB after the first run\n", heapEnd - heapAfterFirst);
         return 1;
     }
     return 0;

@@ -66,9 +66,9 @@ for name in "${names[@]}"; do
   rc="$(cat "$logs/$name.rc")"
   echo "== $name: exit $rc"
   # The figures, and any sanitizer report in full.
-  grep -E "^(resident memory|time|wall):" "$logs/$name.log" || true
+  grep -E "^(resident memory|live heap|time|wall):" "$logs/$name.log" || true
   if [ "$rc" != 0 ] || grep -qE "Sanitizer|runtime error" "$logs/$name.log"; then
-    grep -vE "^(resident memory|time|wall):" "$logs/$name.log"
+    grep -vE "^(resident memory|live heap|time|wall):" "$logs/$name.log"
     status=1
   fi
 done
