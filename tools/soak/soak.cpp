@@ -78,9 +78,11 @@ struct Options {
 // of a 180,000-frame soak, flat after the eighth. A buffer leaked per run passes 8 MB within a
 // few runs.
 constexpr long SlackKiB = 8 * 1024;
-// The live heap holds the same resources run after run, to the byte but for a few small
-// blocks (measured: +23 KiB over two runs, in both builds).
-constexpr long HeapSlackKiB = 1024;
+// The live heap holds the same resources run after run; what grows is the message font's
+// glyph cache, as texts not shown before appear (about 0.6 KB a glyph, some 1,500 glyphs in
+// all the message tables: at most about a megabyte; measured +224 KiB over 42 runs, 296
+// glyphs). A picture or a sound leaked per run passes 2 MB within a 180,000-frame soak.
+constexpr long HeapSlackKiB = 2048;
 
 // Under AddressSanitizer the resident size also holds the quarantine (freed blocks kept back,
 // up to 256 MB, to catch a late use) and its shadow, and it fills over the first runs: there
