@@ -7,6 +7,7 @@
 // tools/autoplay/record_clears.sh.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -72,55 +73,58 @@ std::vector<std::pair<long, long>> BossLines(const std::string& summary) {
     return lines;
 }
 
-// The run whose fight (the boss's entry to its fall) is the shortest; the first on a tie.
-std::string ShortestFight(const std::vector<std::string>& letters, const std::vector<std::string>& lines) {
-    std::string best;
-    long shortest = -1;
-    for (size_t i = 0; i < letters.size(); ++i) {
-        const auto boss = BossLines(lines[i]);
-        if (boss.size() != 3) continue;
-        const long length = boss[2].second - boss[0].second;
-        if (shortest < 0 || length < shortest) shortest = length, best = letters[i];
+// One case per stage, so that the stages play back side by side.
+class ClearRun : public ClearRuns, public ::testing::WithParamInterface<const char*> {
+protected:
+    // The run whose fight (the boss's entry to its fall) is the shortest; the first on a tie.
+    static std::string ShortestFight(const std::vector<std::string>& letters) {
+        std::string best;
+        long shortest = -1;
+        for (const std::string& letter : letters) {
+            const auto boss = BossLines(Lines(letter));
+            if (boss.size() != 3) continue;
+            const long length = boss[2].second - boss[0].second;
+            if (shortest < 0 || length < shortest) shortest = length, best = letter;
+        }
+        return best;
     }
-    return best;
-}
+};
 
-TEST_F(ClearRuns, EachGoesThroughItsBossToTheClearAndPlaysBackAsRecorded) {
+TEST_P(ClearRun, GoesThroughItsBossToTheClearAndPlaysBackAsRecorded) {
     const std::vector<std::string> letters = Recorded();
-    if (letters.empty()) GTEST_SKIP() << "no clearing run recorded in tests/fixtures/";
-    std::vector<std::string> lines;
-    for (const std::string& letter : letters) lines.push_back(Lines(letter));
-    // The sanitized pass paints this run's whole fight, every frame, to catch a drawing read
-    // of the boss that the sampled frames miss.
-    const std::string painted = ShortestFight(letters, lines);
-    for (const std::string& letter : letters) {
-        SCOPED_TRACE("stage " + letter);
-        const std::string& recorded = lines[&letter - letters.data()];
-        // The run itself: every phase of the fight in order, then the clear.
-        const auto boss = BossLines(recorded);
-        ASSERT_EQ(boss.size(), 3u) << recorded;
-        EXPECT_EQ(boss[0].first, 1);
-        EXPECT_EQ(boss[1].first, 2);
-        EXPECT_EQ(boss[2].first, -1);
-        EXPECT_LT(boss[0].second, boss[1].second);
-        EXPECT_LT(boss[1].second, boss[2].second);
-        EXPECT_NE(recorded.find(" cleared 1\n"), std::string::npos) << recorded;
+    const std::string letter = GetParam();
+    if (std::find(letters.begin(), letters.end(), letter) == letters.end())
+        GTEST_SKIP() << "no clearing run of stage " << letter << " recorded in tests/fixtures/";
+    const std::string recorded = Lines(letter);
+    // The run itself: every phase of the fight in order, then the clear.
+    const auto boss = BossLines(recorded);
+    ASSERT_EQ(boss.size(), 3u) << recorded;
+    EXPECT_EQ(boss[0].first, 1);
+    EXPECT_EQ(boss[1].first, 2);
+    EXPECT_EQ(boss[2].first, -1);
+    EXPECT_LT(boss[0].second, boss[1].second);
+    EXPECT_LT(boss[1].second, boss[2].second);
+    EXPECT_NE(recorded.find(" cleared 1\n"), std::string::npos) << recorded;
 
-        const bool fight = letter == painted;
+    // The sanitized pass paints the whole fight of the run with the shortest one, every frame, to
+    // catch a drawing read of the boss that the sampled frames miss.
+    const bool fight = letter == ShortestFight(letters);
 #ifdef SANITIZED_PASS
-        const std::string painting = fight ? "--paint-every 600 --paint-fight" : "--paint-every 600";
+    const std::string painting = fight ? "--paint-every 600 --paint-fight" : "--paint-every 600";
 #else
-        const std::string painting = "--paint-every 600";
+    const std::string painting = "--paint-every 600";
 #endif
-        EXPECT_EQ(Played(letter, painting), recorded) << "in a fresh process";
+    EXPECT_EQ(Played(letter, painting), recorded) << "in a fresh process";
 #ifdef SANITIZED_PASS
-        if (!fight) continue;
+    if (!fight) return;
 #endif
-        (void)fight;
-        const char before = letter == "C" ? 'D' : 'C';
-        EXPECT_EQ(Played(letter, std::string("--no-paint --before ") + before + ":400"), recorded)
-            << "after stage " << before;
-    }
+    (void)fight;
+    const char before = letter == "C" ? 'D' : 'C';
+    EXPECT_EQ(Played(letter, std::string("--no-paint --before ") + before + ":400"), recorded)
+        << "after stage " << before;
 }
+
+INSTANTIATE_TEST_SUITE_P(Stages, ClearRun, ::testing::Values("A", "B", "C", "D", "E", "F", "G", "H"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace
