@@ -1,3 +1,8 @@
 # The clearing runs are played through the harness on the stand-in maps and resources.
 target_link_libraries(${test_target} PRIVATE stage_session)
 add_dependencies(${test_target} stand_ins stand_in_map_files)
+if(ZANTHIRA_SANITIZE)
+  # The clearing runs' long playbacks are left to the Release pass; the sanitized one paints a
+  # whole fight in the clear_runs test.
+  target_compile_definitions(${test_target} PRIVATE SANITIZED_PASS=1)
+endif()

@@ -50,6 +50,9 @@ int AttackObjects() {
 }
 
 TEST_F(FightFrames, AFoundFrameIsPlayedToWhereItsEventHolds) {
+#ifdef SANITIZED_PASS
+    GTEST_SKIP() << "the clearing runs' playbacks are checked in the Release pass";
+#endif
     const std::string run = FirstRun();
     if (run.empty()) GTEST_SKIP() << "no clearing run in tests/fixtures/";
 

@@ -81,6 +81,9 @@ TEST_F(PictureHashes, PlacedFramesPaintAsStored) {
 // Frames of the clearing runs found by their fight's events ("clear-volley", "clear-charge",
 // "clear-ritual"): each line whose run is in tests/fixtures/ and reaches its event.
 TEST_F(PictureHashes, ClearingRunFramesPaintAsStored) {
+#ifdef SANITIZED_PASS
+    GTEST_SKIP() << "the clearing runs' playbacks are checked in the Release pass";
+#endif
     std::ifstream in(fs::path(ZANTHIRA_SOURCE_DIR) / "tests" / "fixtures" / "picture_hashes.txt");
     ASSERT_TRUE(in) << "no tests/fixtures/picture_hashes.txt";
     std::string line, skipped;
