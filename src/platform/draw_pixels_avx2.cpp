@@ -75,6 +75,20 @@ AVX2_INLINE __m256i BlendLanes8(__m256i sl, __m256i sh, __m256i d, __m256i p16, 
     return _mm256_packus_epi16(BlendHalf8<Mode, Full>(sl, dl, p16), BlendHalf8<Mode, Full>(sh, dh, p16));
 }
 
+// Pixels no texel can change under the mode: white under add, black under
+// subtract and multiply (each saturates or multiplies to itself, whatever the
+// texel, parameter or brightness). A busy frame's additive piles leave much of
+// the screen white.
+template <int Mode>
+AVX2_INLINE bool Settled8(__m256i d) {
+    if (Mode == DX_BLENDMODE_ADD) {
+        const __m256i white = _mm256_set1_epi32(0x00FFFFFF);
+        return _mm256_movemask_epi8(_mm256_cmpeq_epi32(d, white)) == -1;
+    }
+    if (Mode == DX_BLENDMODE_SUB || Mode == DX_BLENDMODE_MUL) return _mm256_testz_si256(d, d);
+    return false;
+}
+
 template <int Mode, bool Full, bool Tint>
 __attribute__((target("avx2"))) void BlendRowAvx2(uint32_t* dst, const uint32_t* src, int n, int p) {
     const __m256i p16 = _mm256_set1_epi16(static_cast<int16_t>(p));
@@ -85,7 +99,9 @@ __attribute__((target("avx2"))) void BlendRowAvx2(uint32_t* dst, const uint32_t*
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
         if (_mm256_testz_si256(s, s)) continue;
         __m256i* d = reinterpret_cast<__m256i*>(dst + i);
-        _mm256_storeu_si256(d, _mm256_and_si256(Blend8<Mode, Full, Tint>(s, _mm256_loadu_si256(d), p16, bright), rgb));
+        const __m256i old = _mm256_loadu_si256(d);
+        if (Settled8<Mode>(old)) continue;
+        _mm256_storeu_si256(d, _mm256_and_si256(Blend8<Mode, Full, Tint>(s, old, p16, bright), rgb));
     }
     if (i < n) BlendRowSse2<Mode, Full, Tint>(dst + i, src + i, n - i, p);
 }
@@ -124,18 +140,24 @@ __attribute__((target("avx2"))) void SampleBlendNearestAvx2(const SampleRow* row
         __m256i va = _mm256_add_epi64(v, stepVa), vb = _mm256_add_epi64(v, stepVb);
         int64_t su = rows[r].u, sv = rows[r].v;
         for (int i = 0; i < n; i += 8) {
+            __m256i* d = reinterpret_cast<__m256i*>(dst + i);
+            const __m256i old = _mm256_loadu_si256(d);
+            bool skip = Settled8<Mode>(old);
             if (sums) {
-                int x1 = tile(su >> 32, box.x1, box.x2 - 1), x2 = tile((su + du7) >> 32, box.x1, box.x2 - 1);
-                int y1 = tile(sv >> 32, box.y1, box.y2 - 1), y2 = tile((sv + dv7) >> 32, box.y1, box.y2 - 1);
+                if (!skip) {
+                    const int x1 = tile(su >> 32, box.x1, box.x2 - 1), x2 = tile((su + du7) >> 32, box.x1, box.x2 - 1);
+                    const int y1 = tile(sv >> 32, box.y1, box.y2 - 1), y2 = tile((sv + dv7) >> 32, box.y1, box.y2 - 1);
+                    skip = TilesAllClear(sums, across, x1, x2, y1, y2);
+                }
                 su += 8 * du;
                 sv += 8 * dv;
-                if (TilesAllClear(sums, across, x1, x2, y1, y2)) {
-                    ua = _mm256_add_epi64(ua, du8);
-                    ub = _mm256_add_epi64(ub, du8);
-                    va = _mm256_add_epi64(va, dv8);
-                    vb = _mm256_add_epi64(vb, dv8);
-                    continue;
-                }
+            }
+            if (skip) {
+                ua = _mm256_add_epi64(ua, du8);
+                ub = _mm256_add_epi64(ub, du8);
+                va = _mm256_add_epi64(va, dv8);
+                vb = _mm256_add_epi64(vb, dv8);
+                continue;
             }
             const __m256i iu = _mm256_castps_si256(
                 _mm256_shuffle_ps(_mm256_castsi256_ps(ua), _mm256_castsi256_ps(ub), _MM_SHUFFLE(3, 1, 3, 1)));
@@ -153,9 +175,8 @@ __attribute__((target("avx2"))) void SampleBlendNearestAvx2(const SampleRow* row
             ub = _mm256_add_epi64(ub, du8);
             va = _mm256_add_epi64(va, dv8);
             vb = _mm256_add_epi64(vb, dv8);
-            __m256i* d = reinterpret_cast<__m256i*>(dst + i);
             // Sampled rows change from clear to opaque texels too often for branches to pay.
-            _mm256_storeu_si256(d, _mm256_and_si256(Blend8<Mode, Full, Tint, false>(s, _mm256_loadu_si256(d), p16, bright), rgb));
+            _mm256_storeu_si256(d, _mm256_and_si256(Blend8<Mode, Full, Tint, false>(s, old, p16, bright), rgb));
         }
     }
 }
@@ -194,6 +215,15 @@ __attribute__((target("avx2"))) void SampleBlendBilinearNarrowAvx2(const SampleR
         __m256i ua = _mm256_add_epi64(u, stepUa), ub = _mm256_add_epi64(u, stepUb);
         __m256i va = _mm256_add_epi64(v, stepVa), vb = _mm256_add_epi64(v, stepVb);
         for (int i = 0; i < n; i += 8) {
+            __m256i* d = reinterpret_cast<__m256i*>(dst + i);
+            const __m256i old = _mm256_loadu_si256(d);
+            if (Settled8<Mode>(old)) {
+                ua = _mm256_add_epi64(ua, du8);
+                ub = _mm256_add_epi64(ub, du8);
+                va = _mm256_add_epi64(va, dv8);
+                vb = _mm256_add_epi64(vb, dv8);
+                continue;
+            }
             const __m256 fa = _mm256_castsi256_ps(ua), fb = _mm256_castsi256_ps(ub);
             const __m256 ga = _mm256_castsi256_ps(va), gb = _mm256_castsi256_ps(vb);
             const __m256i iu = _mm256_castps_si256(_mm256_shuffle_ps(fa, fb, _MM_SHUFFLE(3, 1, 3, 1)));
@@ -227,8 +257,7 @@ __attribute__((target("avx2"))) void SampleBlendBilinearNarrowAvx2(const SampleR
             __m256i s = _mm256_packus_epi16(LerpLanes16(topLo, botLo, _mm256_sub_epi16(c256, wyLo), wyLo),
                                             LerpLanes16(topHi, botHi, _mm256_sub_epi16(c256, wyHi), wyHi));
             if (i + 8 > n) s = _mm256_and_si256(s, _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lane));
-            __m256i* d = reinterpret_cast<__m256i*>(dst + i);
-            _mm256_storeu_si256(d, _mm256_and_si256(Blend8<Mode, Full, Tint, false>(s, _mm256_loadu_si256(d), p16, bright), rgb));
+            _mm256_storeu_si256(d, _mm256_and_si256(Blend8<Mode, Full, Tint, false>(s, old, p16, bright), rgb));
         }
     }
 }
@@ -293,18 +322,24 @@ __attribute__((target("avx2"))) void SampleBlendBilinearAvx2(const SampleRow* ro
         __m256i va = _mm256_add_epi64(v, stepVa), vb = _mm256_add_epi64(v, stepVb);
         int64_t su = rows[r].u - (int64_t{1} << 31), sv = rows[r].v - (int64_t{1} << 31);
         for (int i = 0; i < n; i += 8) {
+            __m256i* d = reinterpret_cast<__m256i*>(dst + i);
+            const __m256i old = _mm256_loadu_si256(d);
+            bool skip = Settled8<Mode>(old);
             if (sums) {
-                int x1 = tile(su >> 32, box.x2 - 1), x2 = tile((su + du7) >> 32, box.x2 - 1);
-                int y1 = tile(sv >> 32, box.y2 - 1), y2 = tile((sv + dv7) >> 32, box.y2 - 1);
+                if (!skip) {
+                    const int x1 = tile(su >> 32, box.x2 - 1), x2 = tile((su + du7) >> 32, box.x2 - 1);
+                    const int y1 = tile(sv >> 32, box.y2 - 1), y2 = tile((sv + dv7) >> 32, box.y2 - 1);
+                    skip = TilesAllClear(sums, across, x1, x2, y1, y2);
+                }
                 su += 8 * du;
                 sv += 8 * dv;
-                if (TilesAllClear(sums, across, x1, x2, y1, y2)) {
-                    ua = _mm256_add_epi64(ua, du8);
-                    ub = _mm256_add_epi64(ub, du8);
-                    va = _mm256_add_epi64(va, dv8);
-                    vb = _mm256_add_epi64(vb, dv8);
-                    continue;
-                }
+            }
+            if (skip) {
+                ua = _mm256_add_epi64(ua, du8);
+                ub = _mm256_add_epi64(ub, du8);
+                va = _mm256_add_epi64(va, dv8);
+                vb = _mm256_add_epi64(vb, dv8);
+                continue;
             }
             const __m256 fa = _mm256_castsi256_ps(ua), fb = _mm256_castsi256_ps(ub);
             const __m256 ga = _mm256_castsi256_ps(va), gb = _mm256_castsi256_ps(vb);
@@ -355,8 +390,7 @@ __attribute__((target("avx2"))) void SampleBlendBilinearAvx2(const SampleRow* ro
                 sl = _mm256_unpacklo_epi8(s, zero);
                 sh = _mm256_unpackhi_epi8(s, zero);
             }
-            __m256i* d = reinterpret_cast<__m256i*>(dst + i);
-            _mm256_storeu_si256(d, _mm256_and_si256(BlendLanes8<Mode, Full, Tint>(sl, sh, _mm256_loadu_si256(d), p16, bright), rgb));
+            _mm256_storeu_si256(d, _mm256_and_si256(BlendLanes8<Mode, Full, Tint>(sl, sh, old, p16, bright), rgb));
         }
     }
 }
