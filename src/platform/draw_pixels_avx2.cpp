@@ -106,6 +106,21 @@ __attribute__((target("avx2"))) void BlendRowAvx2(uint32_t* dst, const uint32_t*
     if (i < n) BlendRowSse2<Mode, Full, Tint>(dst + i, src + i, n - i, p);
 }
 
+// Eight texels by index. Plain loads beat the gather instruction.
+AVX2_INLINE __m256i Fetch8(const uint32_t* px, __m256i index) {
+    alignas(32) int32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
+    __m128i lo = _mm_cvtsi32_si128(static_cast<int>(px[at[0]]));
+    __m128i hi = _mm_cvtsi32_si128(static_cast<int>(px[at[4]]));
+    lo = _mm_insert_epi32(lo, static_cast<int>(px[at[1]]), 1);
+    hi = _mm_insert_epi32(hi, static_cast<int>(px[at[5]]), 1);
+    lo = _mm_insert_epi32(lo, static_cast<int>(px[at[2]]), 2);
+    hi = _mm_insert_epi32(hi, static_cast<int>(px[at[6]]), 2);
+    lo = _mm_insert_epi32(lo, static_cast<int>(px[at[3]]), 3);
+    hi = _mm_insert_epi32(hi, static_cast<int>(px[at[7]]), 3);
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+}
+
 // Nearest texels gathered eight at a time and blended straight into the row,
 // without a row buffer. The positions are the 32.32 sums SampleNearest steps
 // through; lanes past a row's end fetch nothing and blend a clear texel, which
@@ -166,7 +181,7 @@ __attribute__((target("avx2"))) void SampleBlendNearestAvx2(const SampleRow* row
             const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(iv, stride32), iu);
             __m256i s;
             if (i + 8 <= n) {
-                s = _mm256_i32gather_epi32(reinterpret_cast<const int*>(px), index, 4);
+                s = Fetch8(px, index);
             } else {
                 const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lane);
                 s = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(px), index, live, 4);
