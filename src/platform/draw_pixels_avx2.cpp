@@ -54,23 +54,6 @@ AVX2_INLINE __m256i Blend8(__m256i s, __m256i d, __m256i p16, __m256i bright) {
     }
     if ((Mode == DX_BLENDMODE_ADD || Mode == DX_BLENDMODE_SUB) && Full && !Tint)
         return Mode == DX_BLENDMODE_ADD ? _mm256_adds_epu8(d, s) : _mm256_subs_epu8(d, s);
-    if (Mode == DX_BLENDMODE_ALPHA && !Full) {
-        // Opaque texels (the brightness keeps alpha): a p / 255 is p itself.
-        const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, alpha), alpha)) == -1) {
-            __m256i sl = _mm256_unpacklo_epi8(s, zero), sh = _mm256_unpackhi_epi8(s, zero);
-            if (Tint) {
-                sl = Div255x16(_mm256_mullo_epi16(sl, bright));
-                sh = Div255x16(_mm256_mullo_epi16(sh, bright));
-            }
-            const __m256i q16 = _mm256_sub_epi16(_mm256_set1_epi16(255), p16);
-            const __m256i lo = Div255x16(
-                _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), q16), _mm256_mullo_epi16(sl, p16)));
-            const __m256i hi = Div255x16(
-                _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), q16), _mm256_mullo_epi16(sh, p16)));
-            return _mm256_packus_epi16(lo, hi);
-        }
-    }
     return BlendLanes8<Mode, Full, Tint>(_mm256_unpacklo_epi8(s, zero), _mm256_unpackhi_epi8(s, zero), d, p16, bright);
 }
 
@@ -89,6 +72,15 @@ AVX2_INLINE __m256i BlendLanes8(__m256i sl, __m256i sh, __m256i d, __m256i p16, 
         return Mode == DX_BLENDMODE_ADD ? _mm256_adds_epu8(d, x) : _mm256_subs_epu8(d, x);
     }
     const __m256i dl = _mm256_unpacklo_epi8(d, zero), dh = _mm256_unpackhi_epi8(d, zero);
+    if (Mode == DX_BLENDMODE_ALPHA && !Full) {
+        // Opaque texels (the brightness keeps alpha): a p / 255 is p itself.
+        const __m256i alpha = _mm256_set1_epi64x(0x00FF000000000000);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(_mm256_and_si256(_mm256_and_si256(sl, sh), alpha), alpha)) == -1) {
+            const __m256i q16 = _mm256_sub_epi16(_mm256_set1_epi16(255), p16);
+            return _mm256_packus_epi16(Div255x16(_mm256_add_epi16(_mm256_mullo_epi16(dl, q16), _mm256_mullo_epi16(sl, p16))),
+                                       Div255x16(_mm256_add_epi16(_mm256_mullo_epi16(dh, q16), _mm256_mullo_epi16(sh, p16))));
+        }
+    }
     return _mm256_packus_epi16(BlendHalf8<Mode, Full>(sl, dl, p16), BlendHalf8<Mode, Full>(sh, dh, p16));
 }
 
