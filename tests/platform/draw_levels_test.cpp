@@ -160,7 +160,7 @@ std::vector<uint64_t> RunSettledOnLevel(int level) {
     for (int y = 0; y < kScreenHeight; ++y)
         for (int x = 0; x < kScreenWidth; ++x) {
             const bool white = ((x >> 5) + (y >> 4)) % 2 == 0;
-            const uint32_t roll = Next() % 64;
+            const uint32_t roll = Next() % 512;
             BackScreen()[y * kScreenWidth + x] = roll < sizeof near / sizeof near[0] ? near[roll] : white ? 0xFFFFFF : 0;
         }
     const std::vector<int> graphs = MakeGraphs();
