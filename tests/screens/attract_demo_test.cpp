@@ -11,7 +11,13 @@
 
 #include "frame/input_replay.h"
 #include "screen_fixture.h"
+#include "stage/heroine.h"
+#include "stage/heroine_actions.h"
+#include "stage/message_window.h"
+#include "stage/run_record.h"
+#include "stage/sites.h"
 #include "stage/stage.h"
+#include "stage/stage_pools.h"
 
 namespace {
 
@@ -66,18 +72,27 @@ TEST_F(AttractDemo, PlaysThroughTheTitleToItsEndAsRecorded) {
 
     IdleIntoDemo();
     std::vector<std::string> played;
-    // The demo shows the partner following her across the stage.
-    float partnerLeft = 1e9f, partnerRight = -1e9f, lastGap = 0;
-    for (int guard = 0; SceneId == SceneStage && guard < 3000; ++guard) {
+    // The demo shows the play: she shoots enemies down, takes a site and gives the partner an
+    // order, and a mission line opens; the partner follows her across the stage.
+    float partnerLeft = 1e9f, partnerRight = -1e9f;
+    bool siteTaken = false, orderGiven = false, lineOpened = false;
+    int32_t score = 0;
+    for (int guard = 0; SceneId == SceneStage && guard < 3500; ++guard) {
         RunFramePass();
         if (SceneId != SceneStage) break;
         played.push_back(PassLine());
         partnerLeft = std::min(partnerLeft, Partner.x);
         partnerRight = std::max(partnerRight, Partner.x);
-        lastGap = std::abs(Partner.x - Heroine.x);
+        for (const SiteRecord& s : SiteTable) siteTaken = siteTaken || s.state == SiteTaken;
+        orderGiven = orderGiven || (Heroine.state == HeroineActing && Heroine.kind == ActionOrderGiven);
+        lineOpened = lineOpened || MessageState.MessageOpen != 0;
+        score = CurrentRunRecord.score;
     }
     EXPECT_GT(partnerRight - partnerLeft, 600.0f);
-    EXPECT_LT(lastGap, 160.0f);
+    EXPECT_TRUE(siteTaken);
+    EXPECT_TRUE(orderGiven);
+    EXPECT_TRUE(lineOpened);
+    EXPECT_GT(score, 0);
     EXPECT_EQ(SceneId, SceneTitle);
     EXPECT_EQ(ReplayMode, ReplayNone);
     ASSERT_EQ(played.size(), recorded.size());

@@ -10,10 +10,13 @@
 #include "frame/frame_state.h"
 #include "frame/frame_loop.h"
 #include "frame/input_replay.h"
+#include "frame/resources.h"
 #include "path_field.h"
+#include "platform/DxLib.h"
 #include "platform/headless.h"
 #include "stage/heroine.h"
 #include "stage/heroine_actions.h"
+#include "stage/hostiles.h"
 #include "stage/message_window.h"
 #include "stage/run_record.h"
 #include "stage/sites.h"
@@ -47,6 +50,7 @@ struct Snapshot {
     uint32_t globalFrame = 0;
     ProgressData progress{};
     int32_t sceneId = 0, resultsFrame = 0, sessionFlag = 0;
+    int bgm = -1, secondBgm = -1;
 };
 
 void Take(Snapshot& s) {
@@ -59,9 +63,22 @@ void Take(Snapshot& s) {
     s.sceneId = SceneId;
     s.resultsFrame = ResultsFrame;
     s.sessionFlag = StageSessionFlag;
+    s.bgm = BgmHandle;
+    s.secondBgm = SecondBgmHandle;
+}
+
+// Music a pass loaded (the boss's, the clear's) is let go when the pass is undone: trials
+// cross those moments again and again.
+void DropMusicSince(const Snapshot& s) {
+    for (int* handle : {&BgmHandle, &SecondBgmHandle}) {
+        if (*handle != s.bgm && *handle != s.secondBgm && *handle != -1) DeleteSoundMem(*handle);
+    }
+    BgmHandle = s.bgm;
+    SecondBgmHandle = s.secondBgm;
 }
 
 void Put(const Snapshot& s) {
+    DropMusicSince(s);
     RestoreStageState(s.stage);
     ReplayFrameCount = s.replayFrames;
     ReplayOverflow = s.replayOverflow;
@@ -85,7 +102,7 @@ bool TrialPass(uint32_t word) {
 }
 
 // The goal of one decision.
-enum class GoalKind { Sites, Door, Boss, BossNear, None };
+enum class GoalKind { Sites, Door, Boss, BossNear, Roaming, None };
 struct Goal {
     GoalKind kind = GoalKind::None;
     float bossX = 0, bossY = 0;
@@ -123,6 +140,28 @@ bool NearBoss(int32_t x, int32_t, const void* goal) {
     return std::abs(x - static_cast<int32_t>(g.bossX)) <= 200;
 }
 
+// Level with the roaming enemy, a little out of its reach, so her shots strike it.
+bool InLineWith(int32_t x, int32_t y, const void* goal) {
+    const Goal& g = *static_cast<const Goal*>(goal);
+    const int32_t dx = std::abs(x - static_cast<int32_t>(g.bossX));
+    return std::abs(y - static_cast<int32_t>(g.bossY)) <= 40 && dx >= 104 && dx <= 240;
+}
+
+// The roaming enemy of lap 6, alive: its site cannot be taken until it falls.
+ObjectRecord* LiveRoaming() {
+    if (RoamingActive == 0) return nullptr;
+    for (ObjectRecord& o : HostilePool)
+        if (o.state != 0 && o.spawnMode == SpawnRoaming && o.value > 0) return &o;
+    return nullptr;
+}
+
+// Whether every open site is the one the roaming enemy guards.
+bool OnlyGuardedSitesOpen() {
+    for (const SiteRecord& s : SiteTable)
+        if (SiteTakeable(s) && s.index != RoamingGroup) return false;
+    return true;
+}
+
 ObjectRecord* LiveBossRecord() {
     ObjectRecord* boss = BossRecord();
     return boss != nullptr && boss->spawnMode == 2 ? boss : nullptr;
@@ -135,6 +174,10 @@ Goal ChooseGoal() {
         g.kind = GoalKind::Boss;
         g.bossX = boss->x;
         g.bossY = boss->y;
+    } else if (ObjectRecord* roaming = LiveRoaming(); roaming != nullptr && OnlyGuardedSitesOpen()) {
+        g.kind = GoalKind::Roaming;
+        g.bossX = roaming->x;
+        g.bossY = roaming->y;
     } else if (Lap == 7 && BossPhase == 0 && OpenSiteCount() <= 1) {
         g.kind = GoalKind::Door;
     } else if (OpenSiteCount() > 0) {
@@ -147,6 +190,12 @@ PathField FieldFor(Goal& g) {
     switch (g.kind) {
         case GoalKind::Sites: return BuildPathField(NearSite, nullptr);
         case GoalKind::Door: return BuildPathField(AtDoor, nullptr);
+        case GoalKind::Roaming: {
+            PathField f = BuildPathField(InLineWith, &g);
+            if (f.any) return f;
+            g.kind = GoalKind::BossNear;
+            return BuildPathField(NearBoss, &g);
+        }
         case GoalKind::Boss: {
             PathField f = BuildPathField(UnderBoss, &g);
             if (f.any) return f;
@@ -178,6 +227,7 @@ int64_t Potential(const PathField& field) {
     if (BossPhase == -1) p -= 400000;
     if (ClearCountdown > 0) p -= 4000000;
     if (const ObjectRecord* boss = LiveBossRecord()) p += 30LL * boss->value;
+    if (const ObjectRecord* roaming = LiveRoaming()) p += 30LL * roaming->value;
     // The resistance worn off the sites she is taking.
     for (const SiteRecord& s : SiteTable)
         if (s.state >= SiteIdle && s.state <= SiteBeingTaken) p -= 40LL * (100 - s.resistance);
@@ -189,8 +239,10 @@ int64_t Potential(const PathField& field) {
 }
 
 // What a trial cost her beyond the drain that every trial pays alike.
-int64_t Harm(int32_t faithBefore, int frames) {
+int64_t Harm(int32_t faithBefore, int frames, int32_t specialBefore) {
     int64_t h = 0;
+    // The special attack spends a thousand faith and bars taking sites while it lasts.
+    if (specialBefore == 0 && SpecialTimer > 0) h += 20000000;
     if (Heroine.state == HeroineDefeated) h += 100000000;
     if (Heroine.state == HeroineKnockedBack) h += 5000000;
     const int32_t lost = faithBefore - Heroine.value;
@@ -212,9 +264,13 @@ void AddMoves(std::vector<Trial>& trials, uint32_t previous, uint32_t fire) {
     const bool attackFresh = (previous & Attack) == 0;
     // A jump pressed right after ATTACK would start the special attack: wait a few frames.
     const int pressAt = attackFresh ? 3 : 1;
+    // A trial that jumps is played whole once chosen: the stage is deterministic, so it ends
+    // as it was tried, and a climb cut short after a few frames only drops her back.
     auto add = [&](auto word) {
         Trial t;
         for (int i = 0; i < Horizon; ++i) t.words.push_back(word(i));
+        for (uint32_t w : t.words)
+            if (w & Jump) t.commit = Horizon;
         trials.push_back(t);
     };
     for (uint32_t move : {0u, Right, Left}) {
@@ -244,9 +300,31 @@ void AddMoves(std::vector<Trial>& trials, uint32_t previous, uint32_t fire) {
                 const int j = i - pressAt;
                 t.words.push_back(j < 0 || j == 24 ? fire : j < 24 + 1 + second ? fire | Jump : base | Jump);
             }
+            t.commit = static_cast<int>(t.words.size());
             trials.push_back(t);
         }
     }
+}
+
+// Climbs and leaps for when the plain moves get her no nearer: a ground jump held for `a`
+// frames drifting one way, then an air jump held for `b` frames and `c` frames more drifting
+// the other way (or the same). Played whole.
+void AddManeuvers(std::vector<Trial>& trials, uint32_t previous, uint32_t fire) {
+    const int pressAt = (previous & Attack) == 0 ? 3 : 1;
+    for (uint32_t first : {0u, Right, Left})
+        for (uint32_t then : {Right, Left})
+            for (int a : {10, 24})
+                for (int b : {0, 12, 24})
+                    for (int c : {16, 36}) {
+                        Trial t;
+                        for (int i = 0; i < pressAt; ++i) t.words.push_back(first | fire);
+                        for (int i = 0; i < a; ++i) t.words.push_back(first | fire | Jump);
+                        t.words.push_back(first | fire);
+                        for (int i = 0; i < b; ++i) t.words.push_back(then | fire | Jump);
+                        for (int i = 0; i < c; ++i) t.words.push_back(then | fire);
+                        t.commit = static_cast<int>(t.words.size());
+                        trials.push_back(t);
+                    }
 }
 
 // Taking the site within her reach: DOWN+ATTACK pressed afresh, then held.
@@ -261,15 +339,19 @@ void AddTake(std::vector<Trial>& trials) {
         }
         if (!near || (Heroine.flag != 0 && HoverState != 1)) return;
     }
-    Trial t;
-    for (int i = 0; i < Horizon; ++i) t.words.push_back(!taking && i == 0 ? Down : Down | Attack);
-    trials.push_back(t);
+    // Her attack in progress must end first (ATTACK let go): wait a little, or longer.
+    for (int wait : {1, 6, 14}) {
+        if (taking && wait > 1) break;
+        Trial t;
+        for (int i = 0; i < Horizon; ++i) t.words.push_back(!taking && i < wait ? Down : Down | Attack);
+        trials.push_back(t);
+    }
 }
 
 // The partner's bolt at the boss: ATTACK let go until her attack ends, then ORDER held past
 // the choosing frames and let go. Played whole.
 void AddOrder(std::vector<Trial>& trials, const Goal& g) {
-    if (g.kind != GoalKind::Boss || Partner.freeze > 0 || Partner.state == 4) return;
+    if ((g.kind != GoalKind::Boss && g.kind != GoalKind::Roaming) || Partner.freeze > 0 || Partner.state == 4) return;
     if (std::abs(g.bossY - (Heroine.y - 64)) > 96 || Heroine.flag != 0) return;
     Trial t;
     const uint32_t face = g.bossX > Heroine.x ? Right : Left;
@@ -280,6 +362,28 @@ void AddOrder(std::vector<Trial>& trials, const Goal& g) {
     trials.push_back(t);
 }
 
+// The partner's ram at the boss or the roaming enemy: ORDER with UP (the carry), held past
+// the choosing frames, a wait for the ride, then JUMP with a direction launches the dash.
+// Long, so only tried when the partner is free and she stands; played whole.
+void AddDash(std::vector<Trial>& trials, const Goal& g) {
+    if ((g.kind != GoalKind::Boss && g.kind != GoalKind::Roaming) || Partner.freeze > 0 || Partner.state == 4) return;
+    if (Heroine.flag != 0 || Heroine.state > HeroineActing) return;
+    const uint32_t toward = g.bossX > Heroine.x ? Right : Left;
+    for (uint32_t aim : {toward, toward | Up, toward | Down, Up}) {
+        for (int wait : {40, 70, 100}) {
+            Trial t;
+            // Her attack ends first: ORDER is only heard from a free stance.
+            for (int i = 0; i < 14; ++i) t.words.push_back(i < 2 ? toward : 0);
+            for (int i = 0; i < 18; ++i) t.words.push_back(Up | Order);
+            for (int i = 0; i < wait; ++i) t.words.push_back(0);
+            t.words.push_back(aim | Jump);
+            for (int i = 0; i < 90; ++i) t.words.push_back(aim);
+            t.commit = static_cast<int>(t.words.size());
+            trials.push_back(t);
+        }
+    }
+}
+
 // A trial run from the current state: its words, then frames with no direction held until
 // she stands again; what it costs her and where it leaves the stage.
 struct Outcome {
@@ -287,7 +391,7 @@ struct Outcome {
 };
 
 Outcome RunTrial(const Trial& t, const PathField& field) {
-    const int32_t faith = Heroine.value;
+    const int32_t faith = Heroine.value, special = SpecialTimer;
     bool running = true;
     int frames = 0;
     for (uint32_t w : t.words) {
@@ -297,7 +401,7 @@ Outcome RunTrial(const Trial& t, const PathField& field) {
     const uint32_t settle = t.words.back() & (Attack | Up | Down);
     for (int k = 0; running && k < Settle && Heroine.flag != 0 && HoverState != 1; ++k, ++frames)
         running = TrialPass(settle);
-    return {Potential(field), Harm(faith, frames)};
+    return {Potential(field), Harm(faith, frames, special)};
 }
 
 // The plain ways on after a trial: stand, walk, jump or hop either way.
@@ -343,20 +447,42 @@ void AddRandomTrials(std::vector<Trial>& trials, uint64_t& rng, uint32_t fire, i
     }
 }
 
+// The committed passes. A run that goes wrong is wound back to a checkpoint and tried again
+// another way, so the words kept are those of the surviving line only; the hook sees them
+// once the run is over, played again from the start.
 struct Runner {
-    AutoplayPassHook hook;
-    void* user;
     long pass = 0;
     uint32_t previous = 0;
+    std::vector<uint32_t> words;
 
     bool Play(uint32_t word) {
         const bool open = StagePass(word);
         previous = word;
         ++pass;
-        if (hook) hook(pass, user);
+        words.push_back(word);
         return open && StageRunning();
     }
 };
+
+// How far the stage has come: laps, sites taken, the boss's phases.
+int64_t Milestones() {
+    int64_t m = 1000LL * Lap;
+    for (const SiteRecord& s : SiteTable) m += s.state >= SiteTaken && s.state <= SiteGone ? 10 : 0;
+    if (BossPhase != 0) m += 100;
+    if (BossPhase == -1) m += 200;
+    if (ClearCountdown > 0) m += 100000;
+    return m;
+}
+
+struct Checkpoint {
+    Snapshot state;
+    size_t words = 0;
+    uint32_t previous = 0;
+};
+
+constexpr long CheckpointEvery = 240;
+constexpr long StallLimit = 3600;  // passes without a milestone before a run counts as stuck
+constexpr int MaxRetries = 120;
 
 
 }  // namespace
@@ -372,8 +498,18 @@ bool Autoplay(const AutoplayOptions& options, AutoplayResult* result, AutoplayPa
         if (result) *result = r;
         return false;
     }
-    Runner run{hook, user};
+    Runner run;
+    bool open = true;
+    for (size_t i = 0; i < options.prefix.size() && open && run.pass < options.maxFrames; ++i)
+        open = run.Play(options.prefix[i]);
     Snapshot snapshot, after;
+    std::vector<Checkpoint> checkpoints(1);
+    Take(checkpoints[0].state);
+    int64_t furthest = Milestones();
+    long milestonePass = 0;
+    int64_t lastMilestone = furthest;
+    int retries = 0, retriesHere = 0;
+    bool ordered = false;
     uint64_t wander = 0x5eed0000ull + options.seed;
     int64_t best = std::numeric_limits<int64_t>::max();
     long sinceBest = 0, exploring = 0;
@@ -381,8 +517,42 @@ bool Autoplay(const AutoplayOptions& options, AutoplayResult* result, AutoplayPa
     int64_t progressKey = -1;
     int32_t lastLap = -1, lastBossPhase = 0;
     Visits.assign(static_cast<size_t>(MapMaxSize) * MapMaxSize, 0);
-    bool open = true;
-    while (open && run.pass < options.maxFrames) {
+    while (run.pass < options.maxFrames) {
+        // A defeat, faith nearly gone or a long stall: wind back and try another way, further
+        // back the more often the same stretch fails.
+        const bool lost = !open || (ClearCountdown == 0 && SceneFrame >= OpeningEnd && (Heroine.state == HeroineDefeated ||
+                                                            (Heroine.value < 24 && BossPhase <= 1) ||
+                                                            run.pass - milestonePass > StallLimit));
+        if (lost) {
+            if (ClearCountdown > 0 || retries >= MaxRetries) break;
+            ++retries, ++retriesHere;
+            r.defeats += Heroine.state == HeroineDefeated ? 1 : 0;
+            const size_t back =
+                std::min(checkpoints.size() - 1, static_cast<size_t>(1 + retriesHere * retriesHere / 4));
+            for (size_t k = checkpoints.size() - back; k < checkpoints.size(); ++k) FreeStageState(checkpoints[k].state.stage);
+            checkpoints.resize(checkpoints.size() - back);
+            const Checkpoint& c = checkpoints.back();
+            Put(c.state);
+            run.words.resize(c.words);
+            run.pass = static_cast<long>(c.words);
+            run.previous = c.previous;
+            milestonePass = run.pass;
+            lastMilestone = Milestones();
+            open = true;
+            exploring = 160 + 40 * (retriesHere % 4);
+            wander = SplitMix(wander) ^ static_cast<uint64_t>(retries);
+            best = std::numeric_limits<int64_t>::max(), sinceBest = 0, progressKey = -1;
+            if (!options.quiet) std::fprintf(stderr, "autoplay: retry %d back to pass %ld (lap %d)\n", retries, run.pass, Lap);
+            continue;
+        }
+        if (Milestones() > furthest) furthest = Milestones(), retriesHere = 0;
+        if (Milestones() != lastMilestone) lastMilestone = Milestones(), milestonePass = run.pass;
+        if (run.pass - static_cast<long>(checkpoints.back().words) >= CheckpointEvery && SceneFrame >= OpeningEnd) {
+            checkpoints.emplace_back();
+            Take(checkpoints.back().state);
+            checkpoints.back().words = run.words.size();
+            checkpoints.back().previous = run.previous;
+        }
         // The opening, a dialogue that holds the game, and the ends: no decision to make.
         if (SceneFrame < OpeningEnd || ClearCountdown > 0 || Heroine.state == HeroineDefeated) {
             open = run.Play(0);
@@ -392,6 +562,17 @@ bool Autoplay(const AutoplayOptions& options, AutoplayResult* result, AutoplayPa
             open = run.Play((run.previous & Attack) != 0 ? 0 : Attack);
             continue;
         }
+        // The demo's order: ORDER alone, held past the choosing frames, then let go.
+        // Her attack ends first (ATTACK let go), then ORDER alone is pressed and held.
+        if (options.showOrder && !ordered && Milestones() >= 10 && Partner.freeze <= 0 && Partner.state != 4 &&
+            Heroine.flag == 0 && Heroine.state <= HeroineActing && !(StageNumber == 0 && Lap < 4)) {
+            ordered = true;
+            for (int i = 0; i < 16 && open && Heroine.state != HeroineStanding && Heroine.state != HeroineWalking; ++i)
+                open = run.Play(0);
+            for (int i = 0; i < 20 && open; ++i) open = run.Play(i == 0 && (run.previous & Order) != 0 ? 0 : Order);
+            for (int i = 0; i < 8 && open; ++i) open = run.Play(0);
+            continue;
+        }
         Goal goal = ChooseGoal();
         const PathField field = FieldFor(goal);
         const uint32_t fire = goal.kind == GoalKind::Boss ? Attack | Up : Attack;
@@ -399,12 +580,13 @@ bool Autoplay(const AutoplayOptions& options, AutoplayResult* result, AutoplayPa
         AddMoves(trials, run.previous, fire);
         AddTake(trials);
         AddOrder(trials, goal);
+        AddDash(trials, goal);
 
         // A new goal, a site taken or a lap on: the places she wore out count afresh.
         int64_t key = static_cast<int64_t>(goal.kind) + 8LL * Lap + 64LL * (BossPhase + 1) + 256LL * OpenSiteCount();
         for (const SiteRecord& s : SiteTable) key += 1024LL * (s.state >= SiteTaken ? 1 : 0);
         if (key != progressKey) {
-            if (Lap != lastLap || BossPhase != lastBossPhase)
+            if (!options.quiet && (Lap != lastLap || BossPhase != lastBossPhase))
                 std::fprintf(stderr, "autoplay: pass %ld lap %d boss %d faith %d score %d\n", run.pass, Lap, BossPhase,
                              Heroine.value, CurrentRunRecord.score);
             lastLap = Lap, lastBossPhase = BossPhase;
@@ -416,6 +598,8 @@ bool Autoplay(const AutoplayOptions& options, AutoplayResult* result, AutoplayPa
         if (field.any && FieldCostAt(field, Heroine.x, Heroine.y) > 96 && visit < 200) ++visit;
 
         Take(snapshot);
+        const int64_t potentialNow = Potential(field);
+        const size_t plainTrials = trials.size();
         int64_t bestScore = std::numeric_limits<int64_t>::max(), bestPotential = 0;
         size_t chosen = 0;
         std::vector<size_t> harmless;
@@ -430,6 +614,11 @@ bool Autoplay(const AutoplayOptions& options, AutoplayResult* result, AutoplayPa
             if (o.harm == 0) harmless.push_back(i);
             if (o.harm + o.potential < bestScore) bestScore = o.harm + o.potential, bestPotential = o.potential, chosen = i;
             Put(snapshot);
+            // Stuck below a ledge: the plain moves bring her no nearer, so try the climbs.
+            if (i + 1 == plainTrials && bestPotential > potentialNow - 16) {
+                AddManeuvers(trials, run.previous, fire);
+                potentials.resize(trials.size());
+            }
             // Cornered: every planned trial ends in a hit, so try chunks at random as well.
             if (i + 1 == trials.size() && harmless.empty() && trials.size() < 160) {
                 AddRandomTrials(trials, dodge, fire, 48);
@@ -447,11 +636,11 @@ bool Autoplay(const AutoplayOptions& options, AutoplayResult* result, AutoplayPa
         const size_t looks = danger ? 16 : 4;
         for (size_t n = 0; n < harmless.size() && n < looks; ++n) {
             const Trial& t = trials[harmless[n]];
-            const int32_t faith = Heroine.value;
+            const int32_t faith = Heroine.value, special = SpecialTimer;
             bool running = true;
             for (int k = 0; running && k < t.commit && k < static_cast<int>(t.words.size()); ++k)
                 running = TrialPass(t.words[k]);
-            if (running && Harm(faith, t.commit) == 0) {
+            if (running && Harm(faith, t.commit, special) == 0) {
                 Take(after);
                 std::vector<Trial> next;
                 AddFollowUps(next, t.words[t.commit - 1], fire);
@@ -483,6 +672,7 @@ bool Autoplay(const AutoplayOptions& options, AutoplayResult* result, AutoplayPa
                                  site.resistance);
             if (const ObjectRecord* boss = LiveBossRecord())
                 std::fprintf(stderr, "[boss at %.0f,%.0f st %d hp %d] ", boss->x, boss->y, boss->state, boss->value);
+            std::fprintf(stderr, "sp %d roam %d/%d ", SpecialTimer, RoamingActive, RoamingGroup);
             std::fprintf(stderr, "%ld goal %d at %.0f,%.0f st %d k %d faith %d lap %d open %d boss %d cost %d trial %zu/%zu %lld\n",
                          run.pass, static_cast<int>(goal.kind), Heroine.x, Heroine.y, Heroine.state, Heroine.kind,
                          Heroine.value, Lap, OpenSiteCount(), BossPhase,
@@ -493,7 +683,15 @@ bool Autoplay(const AutoplayOptions& options, AutoplayResult* result, AutoplayPa
     }
     FreeStageState(snapshot.stage);
     FreeStageState(after.stage);
+    // The surviving line played once more from the start, for the hook and the recording.
+    Put(checkpoints[0].state);
+    for (size_t i = 0; i < run.words.size(); ++i) {
+        StagePass(run.words[i]);
+        if (hook) hook(static_cast<long>(i + 1), user);
+    }
+    for (Checkpoint& c : checkpoints) FreeStageState(c.state.stage);
     r.frames = run.pass;
+    r.retries = retries;
     r.cleared = ClearCountdown >= 180;
     r.score = CurrentRunRecord.score;
     if (options.slot > 0 && ReplayMode == ReplayRecording) {

@@ -3,17 +3,25 @@
 // DOWN+ATTACK), on the last lap the boss door, then a spot under the boss (shooting up, the
 // partner's bolt when it is ready), then the last site. It tries a few input chunks ahead
 // from the stage snapshot, keeps the one that costs the least faith and gets closest to the
-// goal, and commits its first frames. Dialogues are advanced with ATTACK. The run is
-// recorded as the title records one and saved at the hand-over as an ordinary replay.
+// goal, and commits its first frames (a jump or climb whole). Dialogues are advanced with
+// ATTACK. A run that is defeated, runs low on faith or stalls is wound back to a checkpoint
+// and tried another way. The surviving line is recorded as the title records a run and saved
+// at the hand-over as an ordinary replay.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct AutoplayOptions {
     int32_t stage = 0;
     uint32_t seed = 1;
-    long maxFrames = 30000;  // passes before it gives up (the faith drain ends a run sooner)
+    long maxFrames = 60000;  // passes of the kept line before it gives up
     int slot = 1;            // the replay saved as Replay/kvo_SLOT.rep; 0 saves none
+    bool showOrder = false;  // give the partner one order once a site is taken (the demo shows it)
+    bool quiet = false;      // no progress lines on stderr
+    // Words played as they stand before the autoplayer takes over (a run's start looked at
+    // again, say the way into a boss fight); the start pass's own word is not among them.
+    std::vector<uint32_t> prefix;
 };
 
 struct AutoplayResult {
@@ -21,6 +29,8 @@ struct AutoplayResult {
     bool cleared = false;  // the stage's clear reached the hand-over
     int32_t score = 0;
     bool saved = false;
+    int retries = 0;   // times the run was wound back to a checkpoint and tried another way
+    int defeats = 0;   // of those, the times she was defeated (the kept line has none)
 };
 
 // Called after every committed pass, with the pass number from 1.

@@ -4,8 +4,10 @@
 //
 //   make_demo GAME_DIR OUT_FILE [--print]
 //
-// The run is stage B from a fixed seed on a fixed script of input words, started, recorded
-// and saved the way the title and the game do (BeginReplay, EndReplay), headless. It runs in
+// The run is stage B from a fixed seed, played by the autoplayer for 3,000 frames (it takes a
+// site, and gives the partner an order once it has), started, recorded and saved the way the
+// title and the game do (BeginReplay, EndReplay), headless; on an edited map it still finds
+// something to do. It runs in
 // a scratch folder of its own with default data (options off, messages on, default key
 // masks): the game folder's maps and resources are read there, and nothing in the game folder
 // is written; only the finished file goes to OUT_FILE, once it passes the checks a playback
@@ -24,6 +26,7 @@
 #include "stage/run_record.h"
 #include "stage/stage.h"
 #include "stage/stage_draw.h"
+#include "autoplay.h"
 #include "stage_session.h"
 #include "stage/stage_pools.h"
 
@@ -34,50 +37,7 @@ namespace {
 constexpr int32_t DemoStage = 1;  // B: the partner follows from the start
 constexpr uint32_t DemoSeed = 20240901;
 
-constexpr uint32_t Down = 0x1, Left = 0x2, Right = 0x4, Up = 0x8, Attack = 0x10, Jump = 0x20;
-
-// The demo's input: each step holds a word for a number of frames. She takes no input in
-// the stage's opening frames.
-struct Step {
-    int frames;
-    uint32_t word;
-};
-constexpr Step Script[] = {
-    {200, 0},                                                   // the opening
-    {120, Right},                                               // off the first ledge
-    {20, Right | Jump},                                         // a long jump
-    {90, Right},
-    {8, Right | Jump}, {4, Right}, {12, Right | Jump},          // a jump and an air jump
-    {6, Right},
-    {10, Down | Right}, {1, Down | Right | Jump},               // a hover, drifting right
-    {60, Down | Right},
-    {1, Jump},                                                  // out of it with a jump
-    {200, Left},                                                // ledge by ledge down to the floor
-    {60, Right}, {2, Right | Attack}, {60, Right},
-    {14, Right | Jump}, {80, Right}, {2, Right | Attack}, {100, Right},
-    {20, 0}, {2, Attack}, {30, 0},
-    {180, Left},
-    {8, Left | Jump}, {170, Left},                              // over the left-hand belt
-    {110, 0},                                                   // carried along by the right-hand one
-    {40, Left}, {70, 0},                                        // back on, carried again
-    {16, Right | Jump}, {3, Right}, {10, Right | Jump},
-    {120, Right}, {60, 0},
-    {14, Left | Jump}, {36, Left}, {60, 0},
-};
-
-int ScriptFrames() {
-    int n = 0;
-    for (const Step& s : Script) n += s.frames;
-    return n;
-}
-
-uint32_t ScriptWord(int frame) {
-    for (const Step& s : Script) {
-        if (frame < s.frames) return s.word;
-        frame -= s.frames;
-    }
-    return 0;
-}
+constexpr long DemoFrames = 3000;
 
 // The scratch folder: the game's folders, copies of the game folder's maps, its resources
 // seen through links (only read).
@@ -100,33 +60,32 @@ bool MakeScratch(const fs::path& game, const fs::path& scratch) {
     return true;
 }
 
+void PrintPass(long, void* print) {
+    if (*static_cast<bool*>(print) && StageRunning())
+        std::printf("%d %016llx\n", SceneFrame, static_cast<unsigned long long>(StageStateHash()));
+}
+
 // Runs and saves the demo in the current folder; the file is Replay/kvo_01.rep.
 bool RecordDemo(bool print) {
     if (!OpenStageSession(false)) {
         std::fprintf(stderr, "make_demo: the kit did not start\n");
         return false;
     }
-    StagePaintingOff = 1;
-    bool ok = StartRecordedStage(DemoStage, DemoSeed);
-    const int frames = ScriptFrames();
-    int f = 0;
-    for (; ok && f < frames && SceneId == SceneStage; ++f) {
-        ok = StagePass(ScriptWord(f));
-        if (ok && print && StageRunning())
-            std::printf("%d %016llx\n", SceneFrame, static_cast<unsigned long long>(StageStateHash()));
-    }
+    AutoplayOptions options;
+    options.stage = DemoStage;
+    options.seed = DemoSeed;
+    options.maxFrames = DemoFrames;
+    options.slot = 1;
+    options.showOrder = true;
+    options.quiet = true;
+    AutoplayResult result;
+    const bool ok = Autoplay(options, &result, PrintPass, &print) && result.saved;
     // On an edited map the run may end early (a defeat): the demo then ends where the run
     // did, and its playback goes back to the title at that frame.
-    if (ok && f < frames)
-        std::fprintf(stderr, "make_demo: the stage ended on frame %d of %d; the demo ends there\n", f, frames);
-    ok = ok && ReplayMode == ReplayRecording && ReplayFrameCount > 0;
-    if (ok) {
-        ReplaySlot = 1;
-        FinalScore = static_cast<uint32_t>(CurrentRunRecord.score);
-        EndReplay(&ReplayMode);
-    } else {
-        std::fprintf(stderr, "make_demo: nothing was recorded\n");
-    }
+    if (ok && result.frames < DemoFrames)
+        std::fprintf(stderr, "make_demo: the stage ended on frame %ld of %ld; the demo ends there\n", result.frames,
+                     DemoFrames);
+    if (!ok) std::fprintf(stderr, "make_demo: nothing was recorded\n");
     CloseStageSession();
     return ok;
 }
