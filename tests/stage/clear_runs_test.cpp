@@ -6,6 +6,7 @@
 // depend on it). Recorded, on purpose only, by tools/autoplay/record_clears.sh.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -71,37 +72,42 @@ std::vector<std::pair<long, long>> BossLines(const std::string& summary) {
     return lines;
 }
 
-TEST_F(ClearRuns, EachGoesThroughItsBossToTheClearAndPlaysBackAsRecorded) {
-    const std::vector<std::string> letters = Recorded();
-    if (letters.empty()) GTEST_SKIP() << "no clearing run recorded in tests/fixtures/";
-    for (const std::string& letter : letters) {
-        SCOPED_TRACE("stage " + letter);
-        const std::string recorded = Lines(letter);
-        // The run itself: every phase of the fight in order, then the clear.
-        const auto boss = BossLines(recorded);
-        ASSERT_EQ(boss.size(), 3u) << recorded;
-        EXPECT_EQ(boss[0].first, 1);
-        EXPECT_EQ(boss[1].first, 2);
-        EXPECT_EQ(boss[2].first, -1);
-        EXPECT_LT(boss[0].second, boss[1].second);
-        EXPECT_LT(boss[1].second, boss[2].second);
-        EXPECT_NE(recorded.find(" cleared 1\n"), std::string::npos) << recorded;
+// One case per stage, so that the stages play back side by side.
+class ClearRun : public ClearRuns, public ::testing::WithParamInterface<const char*> {};
 
-        const bool first = letter == letters.front();
+TEST_P(ClearRun, GoesThroughItsBossToTheClearAndPlaysBackAsRecorded) {
+    const std::vector<std::string> letters = Recorded();
+    const std::string letter = GetParam();
+    if (std::find(letters.begin(), letters.end(), letter) == letters.end())
+        GTEST_SKIP() << "no clearing run of stage " << letter << " recorded in tests/fixtures/";
+    const std::string recorded = Lines(letter);
+    // The run itself: every phase of the fight in order, then the clear.
+    const auto boss = BossLines(recorded);
+    ASSERT_EQ(boss.size(), 3u) << recorded;
+    EXPECT_EQ(boss[0].first, 1);
+    EXPECT_EQ(boss[1].first, 2);
+    EXPECT_EQ(boss[2].first, -1);
+    EXPECT_LT(boss[0].second, boss[1].second);
+    EXPECT_LT(boss[1].second, boss[2].second);
+    EXPECT_NE(recorded.find(" cleared 1\n"), std::string::npos) << recorded;
+
+    const bool first = letter == letters.front();
 #ifdef SANITIZED_PASS
-        const std::string painting = first ? "--paint-every 1" : "--paint-every 600";
+    const std::string painting = first ? "--paint-every 1" : "--paint-every 600";
 #else
-        const std::string painting = "--paint-every 600";
+    const std::string painting = "--paint-every 600";
 #endif
-        EXPECT_EQ(Played(letter, painting), recorded) << "in a fresh process";
+    EXPECT_EQ(Played(letter, painting), recorded) << "in a fresh process";
 #ifdef SANITIZED_PASS
-        if (!first) continue;
+    if (!first) return;
 #endif
-        (void)first;
-        const char before = letter == "C" ? 'D' : 'C';
-        EXPECT_EQ(Played(letter, std::string("--no-paint --before ") + before + ":400"), recorded)
-            << "after stage " << before;
-    }
+    (void)first;
+    const char before = letter == "C" ? 'D' : 'C';
+    EXPECT_EQ(Played(letter, std::string("--no-paint --before ") + before + ":400"), recorded)
+        << "after stage " << before;
 }
+
+INSTANTIATE_TEST_SUITE_P(Stages, ClearRun, ::testing::Values("A", "B", "C", "D", "E", "F", "G", "H"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace

@@ -116,13 +116,21 @@ int32_t OpenSiteCount() {
     return n;
 }
 
+bool AtSite(const SiteRecord& s, int32_t x, int32_t y) {
+    return std::abs(x - static_cast<int32_t>(s.x)) <= 24 && std::abs(y - static_cast<int32_t>(s.y)) <= 30;
+}
+
+// The sites left out of the goal: those from which another open site is out of reach (a
+// drop she cannot climb back), while some other site leaves every one in reach.
+bool SiteAvoided[SiteTableSize];
+
 bool NearSite(int32_t x, int32_t y, const void*) {
     for (const SiteRecord& s : SiteTable)
-        if (SiteTakeable(s) && std::abs(x - static_cast<int32_t>(s.x)) <= 24 &&
-            std::abs(y - static_cast<int32_t>(s.y)) <= 30)
-            return true;
+        if (SiteTakeable(s) && !SiteAvoided[s.index % SiteTableSize] && AtSite(s, x, y)) return true;
     return false;
 }
+
+bool AtOneSite(int32_t x, int32_t y, const void* site) { return AtSite(*static_cast<const SiteRecord*>(site), x, y); }
 
 bool AtDoor(int32_t x, int32_t y, const void*) {
     const int c = x / 32, r = (y - 5) / 32;
@@ -186,9 +194,34 @@ Goal ChooseGoal() {
     return g;
 }
 
+// Whether, standing at open site i, every other open site is still in reach.
+bool LeavesOthersInReach(size_t i, const std::vector<const SiteRecord*>& open, const std::vector<PathField>& fields) {
+    for (size_t k = 0; k < open.size(); ++k)
+        if (k != i && fields[k].any && FieldCostAt(fields[k], open[i]->x, open[i]->y - 11) >= (1 << 20)) return false;
+    return true;
+}
+
+void ChooseSiteOrder() {
+    std::fill(std::begin(SiteAvoided), std::end(SiteAvoided), false);
+    std::vector<const SiteRecord*> open;
+    for (const SiteRecord& s : SiteTable)
+        if (SiteTakeable(s)) open.push_back(&s);
+    if (open.size() < 2) return;
+    std::vector<PathField> fields;
+    for (const SiteRecord* s : open) fields.push_back(BuildPathField(AtOneSite, s));
+    bool anyGood = false;
+    std::vector<bool> good(open.size());
+    for (size_t i = 0; i < open.size(); ++i) anyGood = (good[i] = LeavesOthersInReach(i, open, fields)) || anyGood;
+    if (!anyGood) return;
+    for (size_t i = 0; i < open.size(); ++i) SiteAvoided[open[i]->index % SiteTableSize] = !good[i];
+}
+
 PathField FieldFor(Goal& g) {
     switch (g.kind) {
-        case GoalKind::Sites: return BuildPathField(NearSite, nullptr);
+        case GoalKind::Sites: {
+            ChooseSiteOrder();
+            return BuildPathField(NearSite, nullptr);
+        }
         case GoalKind::Door: return BuildPathField(AtDoor, nullptr);
         case GoalKind::Roaming: {
             PathField f = BuildPathField(InLineWith, &g);
@@ -314,13 +347,13 @@ void AddManeuvers(std::vector<Trial>& trials, uint32_t previous, uint32_t fire) 
     for (uint32_t first : {0u, Right, Left})
         for (uint32_t then : {Right, Left})
             for (int a : {10, 24})
-                for (int b : {0, 12, 24})
+                for (int b : {0, 12, 24, 48})  // 48: a second air jump after the first
                     for (int c : {16, 36}) {
                         Trial t;
                         for (int i = 0; i < pressAt; ++i) t.words.push_back(first | fire);
                         for (int i = 0; i < a; ++i) t.words.push_back(first | fire | Jump);
                         t.words.push_back(first | fire);
-                        for (int i = 0; i < b; ++i) t.words.push_back(then | fire | Jump);
+                        for (int i = 0; i < b; ++i) t.words.push_back(i == 24 ? then | fire : then | fire | Jump);
                         for (int i = 0; i < c; ++i) t.words.push_back(then | fire);
                         t.commit = static_cast<int>(t.words.size());
                         trials.push_back(t);
@@ -470,6 +503,9 @@ int64_t Milestones() {
     for (const SiteRecord& s : SiteTable) m += s.state >= SiteTaken && s.state <= SiteGone ? 10 : 0;
     if (BossPhase != 0) m += 100;
     if (BossPhase == -1) m += 200;
+    // Blows on the boss and the roaming enemy count too: a long fight is no stall.
+    if (const ObjectRecord* boss = LiveBossRecord(); boss != nullptr && BossPhase >= 2) m += (3000 - boss->value) / 40;
+    if (const ObjectRecord* roaming = LiveRoaming()) m += (1000 - roaming->value) / 40;
     if (ClearCountdown > 0) m += 100000;
     return m;
 }
@@ -527,6 +563,8 @@ bool Autoplay(const AutoplayOptions& options, AutoplayResult* result, AutoplayPa
             if (ClearCountdown > 0 || retries >= MaxRetries) break;
             ++retries, ++retriesHere;
             r.defeats += Heroine.state == HeroineDefeated ? 1 : 0;
+            // Further back each time, up to 24 checkpoints; then the round starts again.
+            if (retriesHere > 10) retriesHere = 1;
             const size_t back =
                 std::min(checkpoints.size() - 1, static_cast<size_t>(1 + retriesHere * retriesHere / 4));
             for (size_t k = checkpoints.size() - back; k < checkpoints.size(); ++k) FreeStageState(checkpoints[k].state.stage);
@@ -583,13 +621,14 @@ bool Autoplay(const AutoplayOptions& options, AutoplayResult* result, AutoplayPa
         AddDash(trials, goal);
 
         // A new goal, a site taken or a lap on: the places she wore out count afresh.
-        int64_t key = static_cast<int64_t>(goal.kind) + 8LL * Lap + 64LL * (BossPhase + 1) + 256LL * OpenSiteCount();
+        const int32_t phase = std::min(BossPhase, 2);  // counts on through the fight
+        int64_t key = static_cast<int64_t>(goal.kind) + 8LL * Lap + 64LL * (phase + 1) + 256LL * OpenSiteCount();
         for (const SiteRecord& s : SiteTable) key += 1024LL * (s.state >= SiteTaken ? 1 : 0);
         if (key != progressKey) {
-            if (!options.quiet && (Lap != lastLap || BossPhase != lastBossPhase))
+            if (!options.quiet && (Lap != lastLap || phase != lastBossPhase))
                 std::fprintf(stderr, "autoplay: pass %ld lap %d boss %d faith %d score %d\n", run.pass, Lap, BossPhase,
                              Heroine.value, CurrentRunRecord.score);
-            lastLap = Lap, lastBossPhase = BossPhase;
+            lastLap = Lap, lastBossPhase = phase;
             progressKey = key;
             std::fill(Visits.begin(), Visits.end(), 0);
         }

@@ -19,6 +19,10 @@ int32_t Cell(int c, int r) { return c + MapMaxSize * r; }
 
 bool FreeCell(int c, int r) { return CellAt(StageMap, LiveState, c, r) == ModelCell::Free; }
 
+// A held jump alone lifts her some six chips, and two air jumps follow it; the map checker's
+// model keeps to 4, but a way back up a taller shaft is there for a player to take.
+constexpr int MaxRise = 8;
+
 struct Edge {
     int32_t from, cost;
 };
@@ -30,7 +34,7 @@ std::vector<std::vector<Edge>> ReverseMoves() {
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
             if (!StandPlace(c, r)) continue;
-            for (int k = 0; k <= 4; ++k) {
+            for (int k = 0; k <= MaxRise; ++k) {
                 const int feet = r - k;
                 if (k > 0 && !FreeCell(c, feet - 1)) break;
                 for (int dir = -1; dir <= 1; dir += 2) {

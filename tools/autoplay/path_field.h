@@ -1,6 +1,7 @@
 // How far the heroine is from a goal along the moves she can make on the live map: the grid
-// model the stand-in maps are checked with (stand on a solid chip, walk, jump at most 4 chips
-// up and 3 across, drop), run backwards from the goal's places. The autoplayer scores its
+// model the stand-in maps are checked with (stand on a solid chip, walk, jump up and at most 3
+// across, drop), run backwards from the goal's places; it lets her rise 8 chips where the
+// checker allows 4, as her air jumps do. The autoplayer scores its
 // trial inputs with it, so a goal up a ladder of ledges is not mistaken for one next door.
 #pragma once
 
