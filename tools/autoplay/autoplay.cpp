@@ -124,9 +124,12 @@ bool AtSite(const SiteRecord& s, int32_t x, int32_t y) {
 // drop she cannot climb back), while some other site leaves every one in reach.
 bool SiteAvoided[SiteTableSize];
 
+// The site the roaming enemy guards cannot be taken while it lives.
+bool Guarded(const SiteRecord& s) { return RoamingActive != 0 && s.index == RoamingGroup; }
+
 bool NearSite(int32_t x, int32_t y, const void*) {
     for (const SiteRecord& s : SiteTable)
-        if (SiteTakeable(s) && !SiteAvoided[s.index % SiteTableSize] && AtSite(s, x, y)) return true;
+        if (SiteTakeable(s) && !Guarded(s) && !SiteAvoided[s.index % SiteTableSize] && AtSite(s, x, y)) return true;
     return false;
 }
 

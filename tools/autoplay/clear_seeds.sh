@@ -19,6 +19,7 @@ run_one() {  # stage seed: one run in its own folder, its last stderr line kept
   ln -s "$BUILD/stand_ins/Resource.vxa" "$dir/Resource.vxa"
   (cd "$dir" && "$BUILD/tools/autoplay/autoplay_run" "$stage" --seed "$seed" --slot 0 >/dev/null 2>run.err || true)
   tail -1 "$dir/run.err" >"$dir/result"
+  cat "$dir/result"  # each run's line as it ends
 }
 export -f run_one
 export BUILD work

@@ -22,6 +22,8 @@
 //     --window         in the real window, on the keyboard (run from the game folder);
 //                      F1 or closing the window leaves
 //     --quiet          print only the last line
+//     --frame-times    time every pass and say on stderr the mean and the heaviest (with
+//                      --no-paint: the update alone; painted: update and picture)
 //   stage_run --showcase [STAGE] [--window]
 //                      the placed pictures (hostiles, effects, overlays, banners) one after
 //                      another on STAGE's resources (default C), a few seconds each; headless
@@ -29,6 +31,7 @@
 //   stage_run --picture-hashes FILE
 //                      rewrites the hashes of the placed frames listed in FILE
 //                      ("STAGE NAME K HASH" lines), keeping the list
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -67,6 +70,7 @@ struct Options {
     bool summary = false;
     bool window = false;
     bool quiet = false;
+    bool frameTimes = false;
     bool showcase = false;
     const char* pictureHashes = nullptr;
 };
@@ -107,6 +111,7 @@ bool ParseOptions(int argc, char** argv, Options* o) {
         else if (a == "--summary") o->summary = true;
         else if (a == "--window") o->window = true;
         else if (a == "--quiet") o->quiet = true;
+        else if (a == "--frame-times") o->frameTimes = true;
         else if (a == "--showcase") o->showcase = true;
         else if (a == "--picture-hashes" && next) o->pictureHashes = next, ++i;
         else if (o->stage < 0 && ParseStage(argv[i]) >= 0) o->stage = ParseStage(argv[i]);
@@ -294,13 +299,22 @@ int main(int argc, char** argv) {
     const long frames = o.frames >= 0 ? o.frames : (o.play || o.window ? -1 : 5000);
     InputGenerator g = MakeInputGenerator(inputSeed);
     bool open = true;
+    double timedMs = 0, heaviestMs = 0;
+    long timedPasses = 0, heaviestPass = 0;
     RunSummary summary;
     for (long f = 0; (frames < 0 || f < frames) && open; ++f) {
         uint32_t w = 0;
         if (o.inputFile) w = static_cast<std::size_t>(f) < script.size() ? script[f] : 0;
         else if (!o.idle && !o.play) w = NextInputWord(g);
         if (o.paintEvery > 0) StagePaintingOff = (f + 1) % o.paintEvery == 0 ? 0 : 1;
+        const auto before = std::chrono::steady_clock::now();
         open = StagePass(w);
+        if (o.frameTimes) {
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
+            timedMs += ms;
+            ++timedPasses;
+            if (ms > heaviestMs) heaviestMs = ms, heaviestPass = f + 1;
+        }
         if (o.summary) NoteRunPass(summary, f + 1);
         if (!StageRunning()) break;
         if (!o.summary) PrintLine(o.quiet);
@@ -312,6 +326,9 @@ int main(int argc, char** argv) {
         std::fputs(LastLine, stdout);
     }
 
+    if (o.frameTimes && timedPasses > 0)
+        std::fprintf(stderr, "stage_run: %ld passes, mean %.3f ms, heaviest %.3f ms at pass %ld\n", timedPasses,
+                     timedMs / static_cast<double>(timedPasses), heaviestMs, heaviestPass);
     // Where the run ended, for scripts: 4 the stage, 5 the results, 0 back at the title.
     std::fprintf(stderr, "stage_run: ended in scene %d\n", SceneId);
     int rc = 0;
