@@ -528,9 +528,14 @@ int SetDrawBlendMode(int mode, int param) {
 }
 
 int SetDrawBright(int r, int g, int b) {
-    Draw.brightR = std::clamp(r, 0, 255);
-    Draw.brightG = std::clamp(g, 0, 255);
-    Draw.brightB = std::clamp(b, 0, 255);
+    r = std::clamp(r, 0, 255);
+    g = std::clamp(g, 0, 255);
+    b = std::clamp(b, 0, 255);
+    // A busy frame sets the same brightness around most of its draws.
+    if (r == Draw.brightR && g == Draw.brightG && b == Draw.brightB) return 0;
+    Draw.brightR = r;
+    Draw.brightG = g;
+    Draw.brightB = b;
     RebuildBrightTable();
     return 0;
 }

@@ -20,9 +20,9 @@ namespace platform {
 
 namespace {
 
+// As Div255x8: (x + 128) 257 / 65536.
 AVX2_INLINE __m256i Div255x16(__m256i x) {
-    x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+    return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
 }
 AVX2_INLINE __m256i AlphaLanes16(__m256i s16) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xFF), 0xFF); }
 
@@ -72,7 +72,30 @@ AVX2_INLINE __m256i BlendLanes8(__m256i sl, __m256i sh, __m256i d, __m256i p16, 
         return Mode == DX_BLENDMODE_ADD ? _mm256_adds_epu8(d, x) : _mm256_subs_epu8(d, x);
     }
     const __m256i dl = _mm256_unpacklo_epi8(d, zero), dh = _mm256_unpackhi_epi8(d, zero);
+    if (Mode == DX_BLENDMODE_ALPHA && !Full) {
+        // Opaque texels (the brightness keeps alpha): a p / 255 is p itself.
+        const __m256i alpha = _mm256_set1_epi64x(0x00FF000000000000);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(_mm256_and_si256(_mm256_and_si256(sl, sh), alpha), alpha)) == -1) {
+            const __m256i q16 = _mm256_sub_epi16(_mm256_set1_epi16(255), p16);
+            return _mm256_packus_epi16(Div255x16(_mm256_add_epi16(_mm256_mullo_epi16(dl, q16), _mm256_mullo_epi16(sl, p16))),
+                                       Div255x16(_mm256_add_epi16(_mm256_mullo_epi16(dh, q16), _mm256_mullo_epi16(sh, p16))));
+        }
+    }
     return _mm256_packus_epi16(BlendHalf8<Mode, Full>(sl, dl, p16), BlendHalf8<Mode, Full>(sh, dh, p16));
+}
+
+// Pixels no texel can change under the mode: white under add, black under
+// subtract and multiply (each saturates or multiplies to itself, whatever the
+// texel, parameter or brightness). A busy frame's additive piles leave much of
+// the screen white.
+template <int Mode>
+AVX2_INLINE bool Settled8(__m256i d) {
+    if (Mode == DX_BLENDMODE_ADD) {
+        const __m256i white = _mm256_set1_epi32(0x00FFFFFF);
+        return _mm256_movemask_epi8(_mm256_cmpeq_epi32(d, white)) == -1;
+    }
+    if (Mode == DX_BLENDMODE_SUB || Mode == DX_BLENDMODE_MUL) return _mm256_testz_si256(d, d);
+    return false;
 }
 
 template <int Mode, bool Full, bool Tint>
@@ -85,9 +108,26 @@ __attribute__((target("avx2"))) void BlendRowAvx2(uint32_t* dst, const uint32_t*
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
         if (_mm256_testz_si256(s, s)) continue;
         __m256i* d = reinterpret_cast<__m256i*>(dst + i);
-        _mm256_storeu_si256(d, _mm256_and_si256(Blend8<Mode, Full, Tint>(s, _mm256_loadu_si256(d), p16, bright), rgb));
+        const __m256i old = _mm256_loadu_si256(d);
+        if (Settled8<Mode>(old)) continue;
+        _mm256_storeu_si256(d, _mm256_and_si256(Blend8<Mode, Full, Tint>(s, old, p16, bright), rgb));
     }
     if (i < n) BlendRowSse2<Mode, Full, Tint>(dst + i, src + i, n - i, p);
+}
+
+// Eight texels by index. Plain loads beat the gather instruction.
+AVX2_INLINE __m256i Fetch8(const uint32_t* px, __m256i index) {
+    alignas(32) int32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
+    __m128i lo = _mm_cvtsi32_si128(static_cast<int>(px[at[0]]));
+    __m128i hi = _mm_cvtsi32_si128(static_cast<int>(px[at[4]]));
+    lo = _mm_insert_epi32(lo, static_cast<int>(px[at[1]]), 1);
+    hi = _mm_insert_epi32(hi, static_cast<int>(px[at[5]]), 1);
+    lo = _mm_insert_epi32(lo, static_cast<int>(px[at[2]]), 2);
+    hi = _mm_insert_epi32(hi, static_cast<int>(px[at[6]]), 2);
+    lo = _mm_insert_epi32(lo, static_cast<int>(px[at[3]]), 3);
+    hi = _mm_insert_epi32(hi, static_cast<int>(px[at[7]]), 3);
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
 }
 
 // Nearest texels gathered eight at a time and blended straight into the row,
@@ -124,18 +164,24 @@ __attribute__((target("avx2"))) void SampleBlendNearestAvx2(const SampleRow* row
         __m256i va = _mm256_add_epi64(v, stepVa), vb = _mm256_add_epi64(v, stepVb);
         int64_t su = rows[r].u, sv = rows[r].v;
         for (int i = 0; i < n; i += 8) {
+            __m256i* d = reinterpret_cast<__m256i*>(dst + i);
+            const __m256i old = _mm256_loadu_si256(d);
+            bool skip = Settled8<Mode>(old);
             if (sums) {
-                int x1 = tile(su >> 32, box.x1, box.x2 - 1), x2 = tile((su + du7) >> 32, box.x1, box.x2 - 1);
-                int y1 = tile(sv >> 32, box.y1, box.y2 - 1), y2 = tile((sv + dv7) >> 32, box.y1, box.y2 - 1);
+                if (!skip) {
+                    const int x1 = tile(su >> 32, box.x1, box.x2 - 1), x2 = tile((su + du7) >> 32, box.x1, box.x2 - 1);
+                    const int y1 = tile(sv >> 32, box.y1, box.y2 - 1), y2 = tile((sv + dv7) >> 32, box.y1, box.y2 - 1);
+                    skip = TilesAllClear(sums, across, x1, x2, y1, y2);
+                }
                 su += 8 * du;
                 sv += 8 * dv;
-                if (TilesAllClear(sums, across, x1, x2, y1, y2)) {
-                    ua = _mm256_add_epi64(ua, du8);
-                    ub = _mm256_add_epi64(ub, du8);
-                    va = _mm256_add_epi64(va, dv8);
-                    vb = _mm256_add_epi64(vb, dv8);
-                    continue;
-                }
+            }
+            if (skip) {
+                ua = _mm256_add_epi64(ua, du8);
+                ub = _mm256_add_epi64(ub, du8);
+                va = _mm256_add_epi64(va, dv8);
+                vb = _mm256_add_epi64(vb, dv8);
+                continue;
             }
             const __m256i iu = _mm256_castps_si256(
                 _mm256_shuffle_ps(_mm256_castsi256_ps(ua), _mm256_castsi256_ps(ub), _MM_SHUFFLE(3, 1, 3, 1)));
@@ -144,7 +190,7 @@ __attribute__((target("avx2"))) void SampleBlendNearestAvx2(const SampleRow* row
             const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(iv, stride32), iu);
             __m256i s;
             if (i + 8 <= n) {
-                s = _mm256_i32gather_epi32(reinterpret_cast<const int*>(px), index, 4);
+                s = Fetch8(px, index);
             } else {
                 const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lane);
                 s = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(px), index, live, 4);
@@ -153,9 +199,8 @@ __attribute__((target("avx2"))) void SampleBlendNearestAvx2(const SampleRow* row
             ub = _mm256_add_epi64(ub, du8);
             va = _mm256_add_epi64(va, dv8);
             vb = _mm256_add_epi64(vb, dv8);
-            __m256i* d = reinterpret_cast<__m256i*>(dst + i);
             // Sampled rows change from clear to opaque texels too often for branches to pay.
-            _mm256_storeu_si256(d, _mm256_and_si256(Blend8<Mode, Full, Tint, false>(s, _mm256_loadu_si256(d), p16, bright), rgb));
+            _mm256_storeu_si256(d, _mm256_and_si256(Blend8<Mode, Full, Tint, false>(s, old, p16, bright), rgb));
         }
     }
 }
@@ -194,6 +239,15 @@ __attribute__((target("avx2"))) void SampleBlendBilinearNarrowAvx2(const SampleR
         __m256i ua = _mm256_add_epi64(u, stepUa), ub = _mm256_add_epi64(u, stepUb);
         __m256i va = _mm256_add_epi64(v, stepVa), vb = _mm256_add_epi64(v, stepVb);
         for (int i = 0; i < n; i += 8) {
+            __m256i* d = reinterpret_cast<__m256i*>(dst + i);
+            const __m256i old = _mm256_loadu_si256(d);
+            if (Settled8<Mode>(old)) {
+                ua = _mm256_add_epi64(ua, du8);
+                ub = _mm256_add_epi64(ub, du8);
+                va = _mm256_add_epi64(va, dv8);
+                vb = _mm256_add_epi64(vb, dv8);
+                continue;
+            }
             const __m256 fa = _mm256_castsi256_ps(ua), fb = _mm256_castsi256_ps(ub);
             const __m256 ga = _mm256_castsi256_ps(va), gb = _mm256_castsi256_ps(vb);
             const __m256i iu = _mm256_castps_si256(_mm256_shuffle_ps(fa, fb, _MM_SHUFFLE(3, 1, 3, 1)));
@@ -227,8 +281,7 @@ __attribute__((target("avx2"))) void SampleBlendBilinearNarrowAvx2(const SampleR
             __m256i s = _mm256_packus_epi16(LerpLanes16(topLo, botLo, _mm256_sub_epi16(c256, wyLo), wyLo),
                                             LerpLanes16(topHi, botHi, _mm256_sub_epi16(c256, wyHi), wyHi));
             if (i + 8 > n) s = _mm256_and_si256(s, _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lane));
-            __m256i* d = reinterpret_cast<__m256i*>(dst + i);
-            _mm256_storeu_si256(d, _mm256_and_si256(Blend8<Mode, Full, Tint, false>(s, _mm256_loadu_si256(d), p16, bright), rgb));
+            _mm256_storeu_si256(d, _mm256_and_si256(Blend8<Mode, Full, Tint, false>(s, old, p16, bright), rgb));
         }
     }
 }
@@ -293,18 +346,24 @@ __attribute__((target("avx2"))) void SampleBlendBilinearAvx2(const SampleRow* ro
         __m256i va = _mm256_add_epi64(v, stepVa), vb = _mm256_add_epi64(v, stepVb);
         int64_t su = rows[r].u - (int64_t{1} << 31), sv = rows[r].v - (int64_t{1} << 31);
         for (int i = 0; i < n; i += 8) {
+            __m256i* d = reinterpret_cast<__m256i*>(dst + i);
+            const __m256i old = _mm256_loadu_si256(d);
+            bool skip = Settled8<Mode>(old);
             if (sums) {
-                int x1 = tile(su >> 32, box.x2 - 1), x2 = tile((su + du7) >> 32, box.x2 - 1);
-                int y1 = tile(sv >> 32, box.y2 - 1), y2 = tile((sv + dv7) >> 32, box.y2 - 1);
+                if (!skip) {
+                    const int x1 = tile(su >> 32, box.x2 - 1), x2 = tile((su + du7) >> 32, box.x2 - 1);
+                    const int y1 = tile(sv >> 32, box.y2 - 1), y2 = tile((sv + dv7) >> 32, box.y2 - 1);
+                    skip = TilesAllClear(sums, across, x1, x2, y1, y2);
+                }
                 su += 8 * du;
                 sv += 8 * dv;
-                if (TilesAllClear(sums, across, x1, x2, y1, y2)) {
-                    ua = _mm256_add_epi64(ua, du8);
-                    ub = _mm256_add_epi64(ub, du8);
-                    va = _mm256_add_epi64(va, dv8);
-                    vb = _mm256_add_epi64(vb, dv8);
-                    continue;
-                }
+            }
+            if (skip) {
+                ua = _mm256_add_epi64(ua, du8);
+                ub = _mm256_add_epi64(ub, du8);
+                va = _mm256_add_epi64(va, dv8);
+                vb = _mm256_add_epi64(vb, dv8);
+                continue;
             }
             const __m256 fa = _mm256_castsi256_ps(ua), fb = _mm256_castsi256_ps(ub);
             const __m256 ga = _mm256_castsi256_ps(va), gb = _mm256_castsi256_ps(vb);
@@ -355,8 +414,7 @@ __attribute__((target("avx2"))) void SampleBlendBilinearAvx2(const SampleRow* ro
                 sl = _mm256_unpacklo_epi8(s, zero);
                 sh = _mm256_unpackhi_epi8(s, zero);
             }
-            __m256i* d = reinterpret_cast<__m256i*>(dst + i);
-            _mm256_storeu_si256(d, _mm256_and_si256(BlendLanes8<Mode, Full, Tint>(sl, sh, _mm256_loadu_si256(d), p16, bright), rgb));
+            _mm256_storeu_si256(d, _mm256_and_si256(BlendLanes8<Mode, Full, Tint>(sl, sh, old, p16, bright), rgb));
         }
     }
 }

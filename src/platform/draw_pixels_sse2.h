@@ -14,9 +14,12 @@
 
 namespace platform {
 
+// x / 255 rounded to nearest, as (x + 128 + (x + 128) / 256) / 256 but in one
+// product, (x + 128) 257 / 65536: the two agree for x up to 65,152, above any
+// product a blend forms here (a premultiplied texel's channel never exceeds
+// its alpha, so s p stays within 255 A + 127 where A = a p / 255).
 inline __m128i Div255x8(__m128i x) {
-    x = _mm_add_epi16(x, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+    return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
 // Each pixel's alpha over its four lanes.
 inline __m128i AlphaLanes(__m128i s16) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF); }

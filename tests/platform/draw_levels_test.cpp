@@ -147,6 +147,40 @@ std::vector<uint64_t> RunOnLevel(int level) {
     return hashes;
 }
 
+// A screen of white and black patches with pixels one step off each, under
+// additive, subtractive and multiplied draws of every sampling: the faster
+// levels pass over pixels that no texel can change, and must not pass over
+// one more.
+std::vector<uint64_t> RunSettledOnLevel(int level) {
+    EXPECT_TRUE(platform::SetPixelKernelLevel(level));
+    platform::ResetDrawState();
+    platform::ReleaseAllGraphs();
+    Seed = 77;
+    const uint32_t near[] = {0xFFFFFF, 0xFFFFFF, 0, 0, 0xFFFFFE, 0xFEFFFF, 0xFFFEFF, 0x000001, 0x010000};
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x) {
+            const bool white = ((x >> 5) + (y >> 4)) % 2 == 0;
+            const uint32_t roll = Next() % 512;
+            BackScreen()[y * kScreenWidth + x] = roll < sizeof near / sizeof near[0] ? near[roll] : white ? 0xFFFFFF : 0;
+        }
+    const std::vector<int> graphs = MakeGraphs();
+    const int modes[] = {DX_BLENDMODE_ADD, DX_BLENDMODE_SUB, DX_BLENDMODE_MUL};
+    std::vector<uint64_t> hashes;
+    for (int i = 1; i <= 300; ++i) {
+        SetDrawBlendMode(modes[Pick(0, 2)], Pick(0, 1) ? 255 : Pick(1, 254));
+        SetDrawBright(255, Pick(0, 1) ? 255 : Pick(0, 255), 255);
+        SetDrawMode(Pick(0, 1) ? DX_DRAWMODE_BILINEAR : DX_DRAWMODE_NEAREST);
+        const int g = graphs[Pick(0, static_cast<int>(graphs.size()) - 1)];
+        const int x = Pick(-40, kScreenWidth), y = Pick(-40, kScreenHeight);
+        if (Pick(0, 3) == 0)
+            DrawGraph(x, y, g, 1);
+        else
+            DrawRotaGraph(x, y, Real(0.5, 5.0), Pick(0, 1) ? 0.0 : Real(-3.2, 3.2), g, 1, Pick(0, 1));
+        if (i % 20 == 0) hashes.push_back(HashScreen());
+    }
+    return hashes;
+}
+
 class DrawLevelsTest : public ::testing::Test {
 protected:
     void TearDown() override {
@@ -172,6 +206,16 @@ TEST_F(DrawLevelsTest, EveryLevelDrawsThePlainLevelsPixels) {
 #if defined(__x86_64__)
     EXPECT_GE(compared, 1) << "an x86-64 processor always has SSE2";
 #endif
+}
+
+TEST_F(DrawLevelsTest, SettledPixelsDrawAsOnThePlainLevel) {
+    const std::vector<uint64_t> plain = RunSettledOnLevel(platform::kPixelKernelsPlain);
+    for (int level : {platform::kPixelKernelsSse2, platform::kPixelKernelsAvx2}) {
+        if (level > platform::BestPixelKernelLevel()) continue;
+        const std::vector<uint64_t> got = RunSettledOnLevel(level);
+        for (size_t k = 0; k < plain.size(); ++k)
+            ASSERT_EQ(got[k], plain[k]) << "level " << level << " first differs before draw " << (k + 1) * 20;
+    }
 }
 
 TEST_F(DrawLevelsTest, ChoosingALevelTheProcessorLacksFails) {

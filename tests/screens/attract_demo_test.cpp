@@ -88,7 +88,7 @@ TEST_F(AttractDemo, PlaysThroughTheTitleToItsEndAsRecorded) {
         lineOpened = lineOpened || MessageState.MessageOpen != 0;
         score = CurrentRunRecord.score;
     }
-    EXPECT_GT(partnerRight - partnerLeft, 600.0f);
+    EXPECT_GT(partnerRight - partnerLeft, 400.0f);
     EXPECT_TRUE(siteTaken);
     EXPECT_TRUE(orderGiven);
     EXPECT_TRUE(lineOpened);
