@@ -356,7 +356,8 @@ int main(int argc, char** argv) {
         if (o.paintFight && BossPhase > 0) StagePaintingOff = 0;
         const auto before = std::chrono::steady_clock::now();
         open = StagePass(w);
-        if (o.frameTimes) {
+        // The hand-over's pass loads the next scene: no stage frame.
+        if (o.frameTimes && StageRunning()) {
             const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
             timedMs += ms;
             ++timedPasses;
