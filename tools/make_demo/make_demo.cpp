@@ -39,27 +39,6 @@ constexpr uint32_t DemoSeed = 20240901;
 
 constexpr long DemoFrames = 3000;
 
-// The scratch folder: the game's folders, copies of the game folder's maps, its resources
-// seen through links (only read).
-bool MakeScratch(const fs::path& game, const fs::path& scratch) {
-    std::error_code ec;
-    for (const char* d : {"Data", "Replay", "MapData", "ScreenShot", "Wallpaper"}) {
-        fs::create_directory(scratch / d, ec);
-        if (ec) return false;
-    }
-    for (const char* name : {"00.vxe", "01.vxe", "02.vxe", "03.vxe", "04.vxe", "05.vxe", "06.vxe", "07.vxe"}) {
-        const fs::path map = game / "MapData" / name;
-        if (fs::is_regular_file(map, ec)) fs::copy_file(map, scratch / "MapData" / name, ec);
-        if (ec) return false;
-    }
-    for (const char* name : {"Resource.vxa", "Resource"}) {
-        const fs::path resource = fs::absolute(game / name, ec);
-        if (fs::exists(resource, ec)) fs::create_symlink(resource, scratch / name, ec);
-        if (ec) return false;
-    }
-    return true;
-}
-
 void PrintPass(long, void* print) {
     if (*static_cast<bool*>(print) && StageRunning())
         std::printf("%d %016llx\n", SceneFrame, static_cast<unsigned long long>(StageStateHash()));
@@ -112,7 +91,7 @@ int main(int argc, char** argv) {
     }
     const fs::path scratch = pattern;
     const fs::path before = fs::current_path(ec);
-    bool ok = MakeScratch(game, scratch) && chdir(scratch.c_str()) == 0;
+    bool ok = MakeScratchGameFolder(game, scratch) && chdir(scratch.c_str()) == 0;
     if (ok) ok = RecordDemo(print);
     // The title's demo start applies these very checks; a file it would refuse is not kept.
     ReplayHeader header{};

@@ -186,26 +186,6 @@ void WriteOneHitProgress(const fs::path& dataDir) {
     WriteFile(dataDir / "data.sav", progress);
 }
 
-// The scratch folder: the game's folders, copies of the maps, the resources through links.
-bool MakeScratch(const fs::path& game, const fs::path& scratch) {
-    std::error_code ec;
-    for (const char* d : {"Data", "Replay", "MapData", "ScreenShot", "Wallpaper"}) {
-        fs::create_directory(scratch / d, ec);
-        if (ec) return false;
-    }
-    for (const char* name : {"00.vxe", "01.vxe", "02.vxe", "03.vxe", "04.vxe", "05.vxe", "06.vxe", "07.vxe"}) {
-        const fs::path map = game / "MapData" / name;
-        if (fs::is_regular_file(map, ec)) fs::copy_file(map, scratch / "MapData" / name, ec);
-        if (ec) return false;
-    }
-    for (const char* name : {"Resource.vxa", "Resource"}) {
-        const fs::path resource = fs::absolute(game / name, ec);
-        if (fs::exists(resource, ec)) fs::create_symlink(resource, scratch / name, ec);
-        if (ec) return false;
-    }
-    return true;
-}
-
 // --- The road ---
 
 // The title: its own frames until the menu is up, then the stage choice's start of a run
@@ -443,7 +423,7 @@ int main(int argc, char** argv) {
     }
     const fs::path scratch = pattern;
     int status = 1;
-    if (!MakeScratch(game, scratch) || chdir(scratch.c_str()) != 0) {
+    if (!MakeScratchGameFolder(game, scratch) || chdir(scratch.c_str()) != 0) {
         std::fprintf(stderr, "soak: the scratch folder could not be made\n");
     } else {
         if (options.hostile) WriteHostileFiles(scratch / "Data");

@@ -193,6 +193,26 @@ void EndRunSummary(RunSummary& summary) {
     summary.text += line;
 }
 
+bool MakeScratchGameFolder(const std::filesystem::path& game, const std::filesystem::path& scratch) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const char* d : {"Data", "Replay", "MapData", "ScreenShot", "Wallpaper"}) {
+        fs::create_directory(scratch / d, ec);
+        if (ec) return false;
+    }
+    for (const char* name : {"00.vxe", "01.vxe", "02.vxe", "03.vxe", "04.vxe", "05.vxe", "06.vxe", "07.vxe"}) {
+        const fs::path map = game / "MapData" / name;
+        if (fs::is_regular_file(map, ec)) fs::copy_file(map, scratch / "MapData" / name, ec);
+        if (ec) return false;
+    }
+    for (const char* name : {"Resource.vxa", "Resource"}) {
+        const fs::path resource = fs::absolute(game / name, ec);
+        if (fs::exists(resource, ec)) fs::create_symlink(resource, scratch / name, ec);
+        if (ec) return false;
+    }
+    return true;
+}
+
 int32_t ParseStage(const char* s) {
     if (s[0] != '\0' && s[1] == '\0') {
         if (s[0] >= 'A' && s[0] <= 'H') return s[0] - 'A';

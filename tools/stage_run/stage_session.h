@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 // Brings the kit up in the current folder as the game's start-up does: data files, the
@@ -55,5 +56,9 @@ void EndRunSummary(RunSummary& summary);
 
 // Command-line words of the harness tools: a stage as A..H, a..h or 0..7 (-1 otherwise), and
 // a whole number in C notation (decimal, 0x hex) with nothing after it.
+// A scratch game folder for a tool that must not write the real one: the game's folders,
+// copies of GAME's stage maps, its resources through links (only read). False on any failure.
+bool MakeScratchGameFolder(const std::filesystem::path& game, const std::filesystem::path& scratch);
+
 int32_t ParseStage(const char* s);
 bool ParseNumber(const char* s, unsigned long long* out);
