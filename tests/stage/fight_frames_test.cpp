@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fight_frames.h"
-#include "game_folder_fixture.h"
+#include "stage_session_fixture.h"
 #include "stage/stage.h"
 #include "stage/stage_globals.h"
 #include "stage/stage_math.h"
@@ -19,16 +19,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class FightFrames : public StandInFolderTest {
+class FightFrames : public StandInSessionTest {
 protected:
-    void SetUp() override {
-        StandInFolderTest::SetUp();
-        ASSERT_TRUE(OpenStageSession(false));
-    }
-    void TearDown() override {
-        CloseStageSession();
-        StandInFolderTest::TearDown();
-    }
 
     // The first clearing run in tests/fixtures/, copied into Replay/; "" without one.
     static std::string FirstRun() {

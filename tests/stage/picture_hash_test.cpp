@@ -13,7 +13,7 @@
 
 #include "frame/data_files.h"
 #include "frame/resources.h"
-#include "game_folder_fixture.h"
+#include "stage_session_fixture.h"
 #include "platform/DxLib.h"
 #include "fight_frames.h"
 #include "placed_states.h"
@@ -26,16 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class PictureHashes : public StandInFolderTest {
-protected:
-    void SetUp() override {
-        StandInFolderTest::SetUp();
-        ASSERT_TRUE(OpenStageSession(false));
-    }
-    void TearDown() override {
-        CloseStageSession();
-        StandInFolderTest::TearDown();
-    }
+class PictureHashes : public StandInSessionTest {
 };
 
 int32_t StageOf(char letter) { return letter >= 'A' && letter <= 'H' ? letter - 'A' : -1; }

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "game_folder_fixture.h"
+#include "stage_session_fixture.h"
 #include "frame/frame_state.h"
 #include "platform/DxLib.h"
 #include "platform/headless.h"
@@ -28,16 +28,8 @@ namespace {
 
 constexpr uint32_t Attack = 0x10;
 
-class RitualGauge : public StandInFolderTest {
+class RitualGauge : public StandInSessionTest {
 protected:
-    void SetUp() override {
-        StandInFolderTest::SetUp();
-        ASSERT_TRUE(OpenStageSession(false));
-    }
-    void TearDown() override {
-        CloseStageSession();
-        StandInFolderTest::TearDown();
-    }
 
     // One pass with the heroine kept unhurt (her defeat would stop the boss for good); a
     // dialogue that holds the game is advanced with ATTACK taps.

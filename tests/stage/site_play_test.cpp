@@ -10,21 +10,13 @@
 #include "stage/stage_globals.h"
 #include "stage/stage_map.h"
 #include "stage/stage_pools.h"
-#include "game_folder_fixture.h"
+#include "stage_session_fixture.h"
 #include "stage_session.h"
 
 namespace {
 
-class SitePlayTest : public StandInFolderTest {
+class SitePlayTest : public StandInSessionTest {
 protected:
-    void SetUp() override {
-        StandInFolderTest::SetUp();
-        ASSERT_TRUE(OpenStageSession(false));
-    }
-    void TearDown() override {
-        CloseStageSession();
-        StandInFolderTest::TearDown();
-    }
     // Starts the stage and runs its opening: the next pass is the first frame of play.
     static void StartAndOpen(int32_t stage) {
         ASSERT_TRUE(StartRecordedStage(stage, 4242));
