@@ -16,6 +16,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include "platform/draw_internal.h"
 #include "platform/draw_pixels.h"
 #include "platform/headless.h"
@@ -122,55 +126,62 @@ struct RowSetup {
     bool unitRow;
 };
 
-// Finds the spans of rows py1..py2 into RowSpans and returns their number.
+// Row py's span: the pixels whose centres fall inside the box, as (U, V) of the
+// row's first column and [lo, hi); false for none.
 // Round: the processor has rounding instructions, so floors need no round trip
 // through integers; the values are the same.
 template <bool Round>
+[[gnu::always_inline]] inline bool FindRowSpan(const RowSetup& s, int py, RowSpan& span) {
+    const double dy = (py + 0.5) - s.y0;
+    const double u0 = s.a * s.dx0 + s.b * dy + s.pu;
+    const double v0 = s.d * s.dx0 + s.e * dy + s.pv;
+    if (std::fabs(u0) > 268435456.0 || std::fabs(v0) > 268435456.0) return false;
+    // With rounding instructions the floors stay in double (the same values).
+    const double Uf = Round ? std::floor(u0 * 4294967296.0) : static_cast<double>(FloorToInt(u0 * 4294967296.0));
+    const double Vf = Round ? std::floor(v0 * 4294967296.0) : static_cast<double>(FloorToInt(v0 * 4294967296.0));
+    const int64_t U = static_cast<int64_t>(Uf), V = static_cast<int64_t>(Vf);
+    // The pixels of this row whose centres fall inside the box, on the
+    // fixed-point values every path uses.
+    int64_t lo, hi;
+    if (s.unitRow) {
+        if (V < s.boxV1 || V >= s.boxV2) return false;
+        lo = std::max<int64_t>((s.boxU1 - U + kOne - 1) >> 32, 0);
+        hi = std::min<int64_t>(((s.boxU2 - 1 - U) >> 32) + 1, s.width);
+    } else {
+        // Estimated in double; the ends are exact unless an estimate sits on
+        // an integer, when they are settled on the fixed-point values.
+        double tLo = -HUGE_VAL, tHi = HUGE_VAL;
+        if (!EstimateSpan<Round>(U, Uf, s.du, s.inverseDu, s.boxU1, s.boxU2, tLo, tHi)) return false;
+        if (!EstimateSpan<Round>(V, Vf, s.dv, s.inverseDv, s.boxV1, s.boxV2, tLo, tHi)) return false;
+        if (!(tLo < tHi + 1e-6) || tHi < -1e-6 || tLo > s.width + 1e-6) return false;
+        bool clear = true;
+        lo = 0;
+        hi = s.width;
+        if (tLo > -1e-6) clear = CeilIfClear<Round>(tLo, lo);
+        if (tHi < s.width + 1e-6) clear = CeilIfClear<Round>(tHi, hi) && clear;
+        lo = std::clamp<int64_t>(lo, 0, s.width);
+        hi = std::clamp<int64_t>(hi, 0, s.width);
+        if (!clear) {
+            auto inside = [&](int64_t i) {
+                const int64_t uu = U + i * s.du, vv = V + i * s.dv;
+                return uu >= s.boxU1 && uu < s.boxU2 && vv >= s.boxV1 && vv < s.boxV2;
+            };
+            lo = std::max<int64_t>(lo - 1, 0);
+            hi = std::min<int64_t>(hi + 1, s.width);
+            while (lo < hi && !inside(lo)) ++lo;
+            while (hi > lo && !inside(hi - 1)) --hi;
+        }
+    }
+    if (lo >= hi) return false;
+    span = {U, V, py, static_cast<int>(lo), static_cast<int>(hi)};
+    return true;
+}
+
+// Finds the spans of rows py1..py2 into RowSpans and returns their number.
+template <bool Round>
 [[gnu::always_inline]] inline int FindRowSpansBody(const RowSetup& s, int py1, int py2) {
     int spanCount = 0;
-    for (int py = py1; py < py2; ++py) {
-        const double dy = (py + 0.5) - s.y0;
-        const double u0 = s.a * s.dx0 + s.b * dy + s.pu;
-        const double v0 = s.d * s.dx0 + s.e * dy + s.pv;
-        if (std::fabs(u0) > 268435456.0 || std::fabs(v0) > 268435456.0) continue;
-        // With rounding instructions the floors stay in double (the same values).
-        const double Uf = Round ? std::floor(u0 * 4294967296.0) : static_cast<double>(FloorToInt(u0 * 4294967296.0));
-        const double Vf = Round ? std::floor(v0 * 4294967296.0) : static_cast<double>(FloorToInt(v0 * 4294967296.0));
-        const int64_t U = static_cast<int64_t>(Uf), V = static_cast<int64_t>(Vf);
-        // The pixels of this row whose centres fall inside the box, on the
-        // fixed-point values every path uses.
-        int64_t lo, hi;
-        if (s.unitRow) {
-            if (V < s.boxV1 || V >= s.boxV2) continue;
-            lo = std::max<int64_t>((s.boxU1 - U + kOne - 1) >> 32, 0);
-            hi = std::min<int64_t>(((s.boxU2 - 1 - U) >> 32) + 1, s.width);
-        } else {
-            // Estimated in double; the ends are exact unless an estimate sits on
-            // an integer, when they are settled on the fixed-point values.
-            double tLo = -HUGE_VAL, tHi = HUGE_VAL;
-            if (!EstimateSpan<Round>(U, Uf, s.du, s.inverseDu, s.boxU1, s.boxU2, tLo, tHi)) continue;
-            if (!EstimateSpan<Round>(V, Vf, s.dv, s.inverseDv, s.boxV1, s.boxV2, tLo, tHi)) continue;
-            if (!(tLo < tHi + 1e-6) || tHi < -1e-6 || tLo > s.width + 1e-6) continue;
-            bool clear = true;
-            lo = 0;
-            hi = s.width;
-            if (tLo > -1e-6) clear = CeilIfClear<Round>(tLo, lo);
-            if (tHi < s.width + 1e-6) clear = CeilIfClear<Round>(tHi, hi) && clear;
-            lo = std::clamp<int64_t>(lo, 0, s.width);
-            hi = std::clamp<int64_t>(hi, 0, s.width);
-            if (!clear) {
-                auto inside = [&](int64_t i) {
-                    const int64_t uu = U + i * s.du, vv = V + i * s.dv;
-                    return uu >= s.boxU1 && uu < s.boxU2 && vv >= s.boxV1 && vv < s.boxV2;
-                };
-                lo = std::max<int64_t>(lo - 1, 0);
-                hi = std::min<int64_t>(hi + 1, s.width);
-                while (lo < hi && !inside(lo)) ++lo;
-                while (hi > lo && !inside(hi - 1)) --hi;
-            }
-        }
-        if (lo < hi) RowSpans[spanCount++] = {U, V, py, static_cast<int>(lo), static_cast<int>(hi)};
-    }
+    for (int py = py1; py < py2; ++py) spanCount += FindRowSpan<Round>(s, py, RowSpans[spanCount]);
     return spanCount;
 }
 
@@ -180,6 +191,80 @@ int FindRowSpans(const RowSetup& s, int py1, int py2) { return FindRowSpansBody<
 __attribute__((target("sse4.1"))) int FindRowSpansSse41(const RowSetup& s, int py1, int py2) {
     return FindRowSpansBody<true>(s, py1, py2);
 }
+
+// std::min and std::max of four lanes: y < x ? y : x, and x < y ? y : x.
+__attribute__((target("avx2"), always_inline)) inline __m256d smin(__m256d x, __m256d y) {
+    return _mm256_blendv_pd(x, y, _mm256_cmp_pd(y, x, _CMP_LT_OQ));
+}
+__attribute__((target("avx2"), always_inline)) inline __m256d smax(__m256d x, __m256d y) {
+    return _mm256_blendv_pd(x, y, _mm256_cmp_pd(x, y, _CMP_LT_OQ));
+}
+
+// Four rows at a time, for draws stepping both ways through the graph (turned
+// ones): the same double arithmetic, operation for operation, in four lanes.
+// A lane whose span is not plainly settled (off the box's range, empty, or an
+// end too close to a whole step to call) is found again alone.
+__attribute__((target("avx2"))) int FindRowSpansAvx2(const RowSetup& s, int py1, int py2) {
+    if (s.unitRow || s.du == 0 || s.dv == 0) return FindRowSpansBody<true>(s, py1, py2);
+    const __m256d half = _mm256_set1_pd(0.5), scale = _mm256_set1_pd(4294967296.0);
+    const __m256d y0 = _mm256_set1_pd(s.y0), b = _mm256_set1_pd(s.b), e = _mm256_set1_pd(s.e);
+    const __m256d adx = _mm256_set1_pd(s.a * s.dx0), ddx = _mm256_set1_pd(s.d * s.dx0);
+    const __m256d pu = _mm256_set1_pd(s.pu), pv = _mm256_set1_pd(s.pv);
+    const __m256d range = _mm256_set1_pd(268435456.0), sign = _mm256_set1_pd(-0.0);
+    const __m256d u1 = _mm256_set1_pd(static_cast<double>(s.boxU1)), u2 = _mm256_set1_pd(static_cast<double>(s.boxU2));
+    const __m256d v1 = _mm256_set1_pd(static_cast<double>(s.boxV1)), v2 = _mm256_set1_pd(static_cast<double>(s.boxV2));
+    const __m256d invU = _mm256_set1_pd(s.inverseDu), invV = _mm256_set1_pd(s.inverseDv);
+    const __m256d width = _mm256_set1_pd(s.width), tiny = _mm256_set1_pd(1e-6), nearOne = _mm256_set1_pd(1 - 1e-6);
+    const __m256d minusTiny = _mm256_set1_pd(-1e-6), widthUp = _mm256_set1_pd(s.width + 1e-6), zero = _mm256_setzero_pd();
+    int spanCount = 0;
+    int py = py1;
+    for (; py + 4 <= py2; py += 4) {
+        const __m256d dy = _mm256_sub_pd(_mm256_add_pd(_mm256_setr_pd(py, py + 1, py + 2, py + 3), half), y0);
+        const __m256d u0 = _mm256_add_pd(_mm256_add_pd(adx, _mm256_mul_pd(b, dy)), pu);
+        const __m256d v0 = _mm256_add_pd(_mm256_add_pd(ddx, _mm256_mul_pd(e, dy)), pv);
+        // In range: |u0| and |v0| at most 2^28.
+        __m256d fast = _mm256_and_pd(_mm256_cmp_pd(_mm256_andnot_pd(sign, u0), range, _CMP_LE_OQ),
+                                     _mm256_cmp_pd(_mm256_andnot_pd(sign, v0), range, _CMP_LE_OQ));
+        const __m256d uf = _mm256_floor_pd(_mm256_mul_pd(u0, scale)), vf = _mm256_floor_pd(_mm256_mul_pd(v0, scale));
+        // As EstimateSpan, U then V.
+        const __m256d ta = _mm256_mul_pd(_mm256_sub_pd(u1, uf), invU), tb = _mm256_mul_pd(_mm256_sub_pd(u2, uf), invU);
+        __m256d lo = smin(ta, tb), hi = smax(ta, tb);  // from -inf and +inf
+        const __m256d tc = _mm256_mul_pd(_mm256_sub_pd(v1, vf), invV), td = _mm256_mul_pd(_mm256_sub_pd(v2, vf), invV);
+        lo = smax(lo, smin(tc, td));
+        hi = smin(hi, smax(tc, td));
+        // Some pixels, and both ends plainly past or between whole steps.
+        fast = _mm256_and_pd(fast, _mm256_cmp_pd(lo, _mm256_add_pd(hi, tiny), _CMP_LT_OQ));
+        fast = _mm256_and_pd(fast, _mm256_cmp_pd(hi, minusTiny, _CMP_NLT_UQ));
+        fast = _mm256_and_pd(fast, _mm256_cmp_pd(lo, widthUp, _CMP_NGT_UQ));
+        const __m256d loCeil = _mm256_ceil_pd(lo), hiCeil = _mm256_ceil_pd(hi);
+        const __m256d loGap = _mm256_sub_pd(loCeil, lo), hiGap = _mm256_sub_pd(hiCeil, hi);
+        const __m256d loCut = _mm256_cmp_pd(lo, minusTiny, _CMP_GT_OQ), hiCut = _mm256_cmp_pd(hi, widthUp, _CMP_LT_OQ);
+        const __m256d loClear = _mm256_and_pd(_mm256_cmp_pd(loGap, tiny, _CMP_GT_OQ), _mm256_cmp_pd(loGap, nearOne, _CMP_LT_OQ));
+        const __m256d hiClear = _mm256_and_pd(_mm256_cmp_pd(hiGap, tiny, _CMP_GT_OQ), _mm256_cmp_pd(hiGap, nearOne, _CMP_LT_OQ));
+        fast = _mm256_and_pd(fast, _mm256_or_pd(_mm256_andnot_pd(loCut, _mm256_castsi256_pd(_mm256_set1_epi64x(-1))), loClear));
+        fast = _mm256_and_pd(fast, _mm256_or_pd(_mm256_andnot_pd(hiCut, _mm256_castsi256_pd(_mm256_set1_epi64x(-1))), hiClear));
+        // The ends: the ceilings where cut, else 0 and the width, clamped to [0, width].
+        const __m256d loEnd = _mm256_min_pd(_mm256_max_pd(_mm256_blendv_pd(zero, loCeil, loCut), zero), width);
+        const __m256d hiEnd = _mm256_min_pd(_mm256_max_pd(_mm256_blendv_pd(width, hiCeil, hiCut), zero), width);
+        const int fastMask = _mm256_movemask_pd(fast);
+        alignas(32) double ufs[4], vfs[4], los[4], his[4];
+        _mm256_store_pd(ufs, uf);
+        _mm256_store_pd(vfs, vf);
+        _mm256_store_pd(los, loEnd);
+        _mm256_store_pd(his, hiEnd);
+        for (int k = 0; k < 4; ++k) {
+            if (!(fastMask >> k & 1)) {
+                spanCount += FindRowSpan<true>(s, py + k, RowSpans[spanCount]);
+                continue;
+            }
+            const int lo = static_cast<int>(los[k]), hi = static_cast<int>(his[k]);
+            if (lo < hi) RowSpans[spanCount++] = {static_cast<int64_t>(ufs[k]), static_cast<int64_t>(vfs[k]), py + k, lo, hi};
+        }
+    }
+    for (; py < py2; ++py) spanCount += FindRowSpan<true>(s, py, RowSpans[spanCount]);
+    return spanCount;
+}
+
 const bool HasSse41 = (__builtin_cpu_init(), __builtin_cpu_supports("sse4.1"));
 #endif
 
@@ -348,8 +433,10 @@ struct GraphPlan {
     // The finders get a copy, so that the plan stays out of memory.
     const RowSetup setup = r;
 #if defined(__x86_64__) || defined(__i386__)
-    const bool round = HasSse41 && GetPixelKernelLevel() != kPixelKernelsPlain;
-    const int spanCount = round ? FindRowSpansSse41(setup, plan.py1, plan.py2) : FindRowSpans(setup, plan.py1, plan.py2);
+    const int level = GetPixelKernelLevel();
+    const int spanCount = level >= kPixelKernelsAvx2 ? FindRowSpansAvx2(setup, plan.py1, plan.py2)
+                          : HasSse41 && level != kPixelKernelsPlain ? FindRowSpansSse41(setup, plan.py1, plan.py2)
+                                                                    : FindRowSpans(setup, plan.py1, plan.py2);
 #else
     const int spanCount = FindRowSpans(setup, plan.py1, plan.py2);
 #endif
