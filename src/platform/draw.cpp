@@ -11,7 +11,7 @@
 // A fast path only skips arithmetic, never changes a position; pixels that can
 // sample only clear texels (which change nothing in any blend) may be skipped:
 // a filtered draw visits only those within half a texel of the graph's solid
-// rectangle, and the eight-wide kernels pass over runs in clear tiles.
+// rectangle, and the eight-wide nearest kernels pass over runs in clear tiles.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -498,10 +498,9 @@ bool PrepareGraphDraw(GraphDraw& g, int graph, int trans, int sx, int sy, int sw
     // A filtered pixel mixes the two texels around its point half a texel back:
     // beyond half a texel outside the solid rectangle all four are clear (a
     // neighbour clamped into the box stays on the clear side), and a clear texel
-    // leaves the pixel as it was in every blend.
+    // leaves the pixel as it was in every blend. (Filtered draws ask no tiles:
+    // asking cost the busy frames more than the clear tiles saved.)
     if (useOwnAlpha && Draw.drawMode == DX_DRAWMODE_BILINEAR) {
-        if (!rec->opaque && g.boxX1 == 0 && g.boxY1 == 0 && g.boxX2 == rec->width && g.boxY2 == rec->height)
-            g.solidSums = GraphSolidTileSums(rec, true);
         g.visitU1 = std::max(g.visitU1, rec->solidX1 * kOne - kOne / 2);
         g.visitV1 = std::max(g.visitV1, rec->solidY1 * kOne - kOne / 2);
         g.visitU2 = std::min(g.visitU2, rec->solidX2 * kOne + kOne / 2);

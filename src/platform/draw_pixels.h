@@ -41,9 +41,9 @@ struct SampleRow {
 };
 struct SampleBox {
     int x1, y1, x2, y2;
-    // Null, or the graph's summed solid tiles (GraphSolidTileSums), filtered ones
-    // only when the box is the whole graph: eight pixels whose points lie in
-    // tiles that count none sample only clear texels, and a kernel may leave them alone.
+    // Null, or the graph's summed solid tiles (GraphSolidTileSums) for a nearest
+    // draw: eight pixels whose points lie in tiles that count none sample only
+    // clear texels, and a kernel may leave them alone.
     const int32_t* solidSums;
 };
 constexpr int kSolidTileShift = 2;

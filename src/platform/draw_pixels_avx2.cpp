@@ -328,14 +328,6 @@ __attribute__((target("avx2"))) void SampleBlendBilinearAvx2(const SampleRow* ro
     const __m256i stepVa = _mm256_setr_epi64x(0, dv, 4 * dv, 5 * dv), stepVb = _mm256_setr_epi64x(2 * dv, 3 * dv, 6 * dv, 7 * dv);
     const __m256i du8 = _mm256_set1_epi64x(du * 8), dv8 = _mm256_set1_epi64x(dv * 8);
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    // Eight pixels whose filter points all lie in clear tiles are left alone:
-    // the points of eight steps lie in the rectangle of the first's and the last's tiles.
-    const int32_t* sums = box.solidSums;
-    const int across = SolidTilesAcross(stride) + 1;  // the graph's width
-    const int64_t du7 = 7 * du, dv7 = 7 * dv;
-    auto tile = [](int64_t point, int last) {
-        return static_cast<int>(std::clamp<int64_t>(point, -1, last) + 1) >> kSolidTileShift;
-    };
     for (int r = 0; r < count; ++r) {
         uint32_t* dst = rows[r].dst;
         const int n = rows[r].n;
@@ -344,21 +336,10 @@ __attribute__((target("avx2"))) void SampleBlendBilinearAvx2(const SampleRow* ro
         const __m256i v = _mm256_set1_epi64x(rows[r].v - (int64_t{1} << 31));
         __m256i ua = _mm256_add_epi64(u, stepUa), ub = _mm256_add_epi64(u, stepUb);
         __m256i va = _mm256_add_epi64(v, stepVa), vb = _mm256_add_epi64(v, stepVb);
-        int64_t su = rows[r].u - (int64_t{1} << 31), sv = rows[r].v - (int64_t{1} << 31);
         for (int i = 0; i < n; i += 8) {
             __m256i* d = reinterpret_cast<__m256i*>(dst + i);
             const __m256i old = _mm256_loadu_si256(d);
-            bool skip = Settled8<Mode>(old);
-            if (sums) {
-                if (!skip) {
-                    const int x1 = tile(su >> 32, box.x2 - 1), x2 = tile((su + du7) >> 32, box.x2 - 1);
-                    const int y1 = tile(sv >> 32, box.y2 - 1), y2 = tile((sv + dv7) >> 32, box.y2 - 1);
-                    skip = TilesAllClear(sums, across, x1, x2, y1, y2);
-                }
-                su += 8 * du;
-                sv += 8 * dv;
-            }
-            if (skip) {
+            if (Settled8<Mode>(old)) {
                 ua = _mm256_add_epi64(ua, du8);
                 ub = _mm256_add_epi64(ub, du8);
                 va = _mm256_add_epi64(va, dv8);
