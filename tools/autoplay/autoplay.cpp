@@ -20,6 +20,7 @@
 #include "stage/message_window.h"
 #include "stage/run_record.h"
 #include "stage/sites.h"
+#include "stage/bosses.h"
 #include "stage/stage.h"
 #include "stage/stage_draw.h"
 #include "stage/stage_globals.h"
@@ -102,7 +103,7 @@ bool TrialPass(uint32_t word) {
 }
 
 // The goal of one decision.
-enum class GoalKind { Sites, Door, Boss, BossNear, Roaming, None };
+enum class GoalKind { Sites, Door, Boss, BossNear, Roaming, None, Ritual };
 struct Goal {
     GoalKind kind = GoalKind::None;
     float bossX = 0, bossY = 0;
@@ -178,11 +179,25 @@ ObjectRecord* LiveBossRecord() {
     return boss != nullptr && boss->spawnMode == 2 ? boss : nullptr;
 }
 
+// Stage H's boss settled over a site for its ritual: it stays there until struck (or the
+// ritual ends), level with the site, so she shoots at it straight rather than up.
+bool SettledForRitual(const ObjectRecord& boss) {
+    return StageNumber == 7 && boss.state == BossAttack &&
+           (boss.param == BossRitualBroken || (boss.param == BossRitual && boss.timer > 60));
+}
+
+// Level with the ritual's boss and out of its body's reach.
+bool LevelWithBoss(int32_t x, int32_t y, const void* goal) {
+    const Goal& g = *static_cast<const Goal*>(goal);
+    const int32_t dx = std::abs(x - static_cast<int32_t>(g.bossX));
+    return std::abs(y - static_cast<int32_t>(g.bossY)) <= 40 && dx >= 56 && dx <= 220;
+}
+
 Goal ChooseGoal() {
     Goal g;
     ObjectRecord* boss = LiveBossRecord();
     if (BossPhase > 0 && boss != nullptr) {
-        g.kind = GoalKind::Boss;
+        g.kind = SettledForRitual(*boss) ? GoalKind::Ritual : GoalKind::Boss;
         g.bossX = boss->x;
         g.bossY = boss->y;
     } else if (ObjectRecord* roaming = LiveRoaming(); roaming != nullptr && OnlyGuardedSitesOpen()) {
@@ -231,6 +246,12 @@ PathField FieldFor(Goal& g) {
             if (f.any) return f;
             g.kind = GoalKind::BossNear;
             return BuildPathField(NearBoss, &g);
+        }
+        case GoalKind::Ritual: {
+            PathField f = BuildPathField(LevelWithBoss, &g);
+            if (f.any) return f;
+            g.kind = GoalKind::Boss;
+            [[fallthrough]];
         }
         case GoalKind::Boss: {
             PathField f = BuildPathField(UnderBoss, &g);
@@ -387,7 +408,7 @@ void AddTake(std::vector<Trial>& trials) {
 // The partner's bolt at the boss: ATTACK let go until her attack ends, then ORDER held past
 // the choosing frames and let go. Played whole.
 void AddOrder(std::vector<Trial>& trials, const Goal& g) {
-    if ((g.kind != GoalKind::Boss && g.kind != GoalKind::Roaming) || Partner.freeze > 0 || Partner.state == 4) return;
+    if ((g.kind != GoalKind::Boss && g.kind != GoalKind::Roaming && g.kind != GoalKind::Ritual) || Partner.freeze > 0 || Partner.state == 4) return;
     if (std::abs(g.bossY - (Heroine.y - 64)) > 96 || Heroine.flag != 0) return;
     Trial t;
     const uint32_t face = g.bossX > Heroine.x ? Right : Left;
@@ -402,7 +423,7 @@ void AddOrder(std::vector<Trial>& trials, const Goal& g) {
 // the choosing frames, a wait for the ride, then JUMP with a direction launches the dash.
 // Long, so only tried when the partner is free and she stands; played whole.
 void AddDash(std::vector<Trial>& trials, const Goal& g) {
-    if ((g.kind != GoalKind::Boss && g.kind != GoalKind::Roaming) || Partner.freeze > 0 || Partner.state == 4) return;
+    if ((g.kind != GoalKind::Boss && g.kind != GoalKind::Roaming && g.kind != GoalKind::Ritual) || Partner.freeze > 0 || Partner.state == 4) return;
     if (Heroine.flag != 0 || Heroine.state > HeroineActing) return;
     const uint32_t toward = g.bossX > Heroine.x ? Right : Left;
     for (uint32_t aim : {toward, toward | Up, toward | Down, Up}) {

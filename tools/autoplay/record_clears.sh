@@ -9,7 +9,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 BUILD="$(realpath "${1:-$ROOT/build/release}")"
 STAGES="${2:-ABCDEFGH}"
 # One seed per stage; a seed is changed only when its run stops clearing after a change.
-declare -A SEED=([A]=9101 [B]=9101 [C]=9102 [D]=9101 [E]=9101 [F]=9104 [G]=9101 [H]=9101)
+declare -A SEED=([A]=9101 [B]=9101 [C]=9102 [D]=9101 [E]=9101 [F]=9104 [G]=9101 [H]=9103)
 folder="$(mktemp -d /tmp/zanthira_clears_XXXXXX)"
 trap 'rm -rf "$folder"' EXIT
 mkdir -p "$folder"/{Data,Replay,MapData}
