@@ -181,6 +181,38 @@ std::vector<uint64_t> RunSettledOnLevel(int level) {
     return hashes;
 }
 
+// Turned draws whose rows end close to whole steps, nearly level or upright
+// (one step tiny), far larger than the screen, or far off it: the rows' spans,
+// found apart or several at once, must be the plain level's, pixel for pixel.
+std::vector<uint64_t> RunTurnedEdgesOnLevel(int level) {
+    EXPECT_TRUE(platform::SetPixelKernelLevel(level));
+    platform::ResetDrawState();
+    platform::ReleaseAllGraphs();
+    Seed = 5;
+    for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) BackScreen()[i] = Next() & 0x7F7F7F;
+    const std::vector<int> graphs = MakeGraphs();
+    const double quarter = 1.5707963267948966;
+    const struct {
+        double scale, angle;
+        int x, y;
+    } cases[] = {
+        {1.0, 1e-12, 100, 100},          {2.0, quarter + 1e-12, 300, 200}, {3.0, 2 * quarter - 1e-9, 320, 240},
+        {0.5, 3 * quarter - 1e-10, 50, 400}, {1.0, quarter / 2, 200, 200},   {4.0, quarter / 2, 639, 479},
+        {2.0, 0.75, -30, -20},           {60.0, 0.3, 320, 240},            {0.03, 1.1, 320, 240},
+        {1.5, 2.0, 1 << 29, 240},        {1.5, 2.0, 320, -(1 << 29)},      {7.0, -0.001, 320, 240},
+    };
+    std::vector<uint64_t> hashes;
+    for (const auto& c : cases) {
+        for (int bilinear = 0; bilinear <= 1; ++bilinear) {
+            SetDrawMode(bilinear ? DX_DRAWMODE_BILINEAR : DX_DRAWMODE_NEAREST);
+            SetDrawBlendMode(bilinear ? DX_BLENDMODE_ADD : DX_BLENDMODE_ALPHA, 96);
+            for (int g : graphs) DrawRotaGraph(c.x, c.y, c.scale, c.angle, g, 1, 0);
+        }
+        hashes.push_back(HashScreen());
+    }
+    return hashes;
+}
+
 class DrawLevelsTest : public ::testing::Test {
 protected:
     void TearDown() override {
@@ -215,6 +247,15 @@ TEST_F(DrawLevelsTest, SettledPixelsDrawAsOnThePlainLevel) {
         const std::vector<uint64_t> got = RunSettledOnLevel(level);
         for (size_t k = 0; k < plain.size(); ++k)
             ASSERT_EQ(got[k], plain[k]) << "level " << level << " first differs before draw " << (k + 1) * 20;
+    }
+}
+
+TEST_F(DrawLevelsTest, TurnedDrawsAtTheEdgesOfTheirRowsDrawAsOnThePlainLevel) {
+    const std::vector<uint64_t> plain = RunTurnedEdgesOnLevel(platform::kPixelKernelsPlain);
+    for (int level : {platform::kPixelKernelsSse2, platform::kPixelKernelsAvx2}) {
+        if (level > platform::BestPixelKernelLevel()) continue;
+        const std::vector<uint64_t> got = RunTurnedEdgesOnLevel(level);
+        for (size_t k = 0; k < plain.size(); ++k) ASSERT_EQ(got[k], plain[k]) << "level " << level << ", case " << k;
     }
 }
 
