@@ -112,4 +112,37 @@ TEST_F(HarnessFailures, ARecordingThatCannotBeSavedKeepsTheOldOneAndFails) {
     EXPECT_EQ(fs::file_size("Replay/kvo_03.rep"), 287u + 4u * 31u);
 }
 
+// A shot is the pass as the game paints it (the same bytes as in a run painted throughout),
+// written as a 640 x 480 PNG, and it leaves the run's hash lines as recorded; a file that
+// cannot be written fails the run aloud.
+using HarnessShots = HarnessFailures;
+
+TEST_F(HarnessShots, AShotIsThePassAsPaintedAndLeavesTheRunAsItWas) {
+    MakeGameFolder();
+    fs::copy_file(Fixtures / "stage_A.rep", "Replay/golden.rep");
+    std::vector<std::string> complaints;
+    ASSERT_EQ(Run("--play golden.rep --shot 600 painted.png", &complaints), 0);
+    const std::string command =
+        std::string(STAGE_RUN_PATH) + " --play golden.rep --no-paint --shot 600 a.png --shot 900 b.png 2>/dev/null";
+    std::FILE* out = popen(command.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    std::string played;
+    for (char line[128]; std::fgets(line, sizeof line, out);) played += line;
+    EXPECT_EQ(pclose(out), 0);
+    std::ifstream in(Fixtures / "stage_A.lines");
+    EXPECT_EQ(played, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+
+    const std::vector<unsigned char> a = ReadBytes("a.png");
+    ASSERT_GT(a.size(), 24u);
+    // IHDR: width and height, big-endian, at bytes 16 and 20.
+    EXPECT_EQ(std::vector<unsigned char>(a.begin() + 16, a.begin() + 24),
+              (std::vector<unsigned char>{0, 0, 2, 128, 0, 0, 1, 224}));
+    EXPECT_EQ(a, ReadBytes("painted.png"));
+    EXPECT_NE(a, ReadBytes("b.png"));
+
+    EXPECT_EQ(Run("--play golden.rep --no-paint --shot 600 nowhere/c.png", &complaints), 1);
+    ASSERT_EQ(complaints.size(), 1u);
+    EXPECT_NE(complaints[0].find("nowhere/c.png"), std::string::npos) << complaints[0];
+}
+
 }  // namespace

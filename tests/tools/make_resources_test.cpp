@@ -292,6 +292,27 @@ SheetPixels ReadSheet(const fs::path& game, const char* name) {
     return sheet;
 }
 
+// The ink on the outermost pixels of a cell: anything there was cut off at the cell's edge.
+int EdgeInk(const SheetPixels& sheet, int f) {
+    const SpriteSheetEntry& e = sheet.entry;
+    const int x0 = (f % e.columns) * e.cellWidth, y0 = (f / e.columns) * e.cellHeight;
+    int touching = 0;
+    for (int x = 0; x < e.cellWidth; ++x)
+        touching += sheet.Ink(x0 + x, y0) + sheet.Ink(x0 + x, y0 + e.cellHeight - 1);
+    for (int y = 0; y < e.cellHeight; ++y)
+        touching += sheet.Ink(x0, y0 + y) + sheet.Ink(x0 + e.cellWidth - 1, y0 + y);
+    return touching;
+}
+
+int CellInk(const SheetPixels& sheet, int f) {
+    const SpriteSheetEntry& e = sheet.entry;
+    const int x0 = (f % e.columns) * e.cellWidth, y0 = (f / e.columns) * e.cellHeight;
+    int ink = 0;
+    for (int y = 0; y < e.cellHeight; ++y)
+        for (int x = 0; x < e.cellWidth; ++x) ink += sheet.Ink(x0 + x, y0 + y);
+    return ink;
+}
+
 // Words the title, the menu screens, the results, the logo and the credits show stay inside
 // their cells: the outermost pixels of every cell are see-through, so no word is clipped at its edge.
 TEST_F(MakeResources, TitleAndCreditsWordsFitTheirCells) {
@@ -304,15 +325,55 @@ TEST_F(MakeResources, TitleAndCreditsWordsFitTheirCells) {
         ASSERT_GT(e.frames, 0) << name;
         for (int f = 0; f < e.frames; ++f) {
             if (std::string(name) == "font10" && (f == 4 || f == 5)) continue;  // icons, not words
-            const int x0 = (f % e.columns) * e.cellWidth, y0 = (f / e.columns) * e.cellHeight;
-            int touching = 0;
-            for (int x = 0; x < e.cellWidth; ++x)
-                touching += sheet.Ink(x0 + x, y0) + sheet.Ink(x0 + x, y0 + e.cellHeight - 1);
-            for (int y = 0; y < e.cellHeight; ++y)
-                touching += sheet.Ink(x0, y0 + y) + sheet.Ink(x0 + e.cellWidth - 1, y0 + y);
-            EXPECT_EQ(touching, 0) << name << " frame " << f;
+            EXPECT_EQ(EdgeInk(sheet, f), 0) << name << " frame " << f;
         }
     }
+}
+
+// Every pose of the eight bosses and every cell an attack object is drawn with shows something
+// and stays inside its cell: a limb, a charge or a beam cut at the cell's edge shows in play as
+// a straight line through it.
+TEST_F(MakeResources, BossesAndAttackObjectsFitTheirCells) {
+    const char* sheets[] = {"en10", "en11", "en12", "en13", "en14", "en15", "en16", "en17",
+                            "ef17", "ef39", "ef40", "ef42", "ef43", "ef44", "ef45"};
+    for (const char* name : sheets) {
+        const SheetPixels sheet = ReadSheet(first, name);
+        ASSERT_GT(sheet.entry.frames, 0) << name;
+        for (int f = 0; f < sheet.entry.frames; ++f) {
+            if (std::string(name) == "ef42" && f == 2) continue;  // no attack object draws it
+            EXPECT_GT(CellInk(sheet, f), 20) << name << " frame " << f << " is blank";
+            EXPECT_EQ(EdgeInk(sheet, f), 0) << name << " frame " << f;
+        }
+    }
+}
+
+// The homing shot ("ef39") and the braking shot ("ef42" frame 0) turn with their flight, and
+// angle 0 flies to the right: the flame's white core and the arrow's tip are on the right.
+TEST_F(MakeResources, ShotsThatTurnWithTheirFlightPointRight) {
+    const SheetPixels flame = ReadSheet(first, "ef39");
+    for (int f = 0; f < flame.entry.frames; ++f) {
+        const int x0 = f * flame.entry.cellWidth;
+        long sum = 0, count = 0;
+        for (int y = 0; y < flame.entry.cellHeight; ++y)
+            for (int x = 0; x < flame.entry.cellWidth; ++x) {
+                const uint8_t* p = &flame.rgb[(static_cast<size_t>(y) * flame.width + x0 + x) * 3];
+                if (p[0] == 255 && p[1] == 255 && p[2] == 255) sum += x, ++count;
+            }
+        ASSERT_GT(count, 0) << "ef39 frame " << f << " has no white core";
+        EXPECT_GT(sum / count, flame.entry.cellWidth / 2) << "ef39 frame " << f;
+    }
+    // The arrow: its rightmost ink is the tip on the middle row, its leftmost the barbs.
+    const SheetPixels arrow = ReadSheet(first, "ef42");
+    const int w = arrow.entry.cellWidth, h = arrow.entry.cellHeight;
+    int tipRow = -1, barbRow = -1;
+    for (int x = w - 1; x >= 0 && tipRow < 0; --x)
+        for (int y = 0; y < h; ++y)
+            if (arrow.Ink(x, y)) tipRow = y;
+    for (int x = 0; x < w && barbRow < 0; ++x)
+        for (int y = 0; y < h; ++y)
+            if (arrow.Ink(x, y)) barbRow = y;
+    EXPECT_LE(std::abs(tipRow - h / 2), 2);
+    EXPECT_GT(std::abs(barbRow - h / 2), 4);
 }
 
 // Where a cell's ink lands on the screen when the title draws it centred at (x, y) with a

@@ -366,6 +366,8 @@ void PaintEnemy(Canvas& c, const Cell& cell, int kind, bool stunned) {
 
 // Each stage's boss has its own build; in every one the head is at (x - 2, y - 18) so the
 // face, the charge and the stage letter land alike. `lift` raises the arms while attacking.
+// Every build stays a few pixels inside its cell in all 20 poses (the bob, the lean, the raised
+// arms and the charge included): a cut edge would show as a straight line in play.
 void PaintBossBody(Canvas& c, const Cell& cell, int stage, double x, double y, double s, Rgb col, double lift) {
     auto shape = [&](std::initializer_list<Point> local, Rgb colour) {
         std::vector<Point> pts;
@@ -382,8 +384,10 @@ void PaintBossBody(Canvas& c, const Cell& cell, int stage, double x, double y, d
     Rgb dark = Shade(col, 0.7), light = Shade(col, 1.15), gold = {255, 220, 90};
     switch (stage) {
         case 1:  // a puppet on strings
+            // The strings hang from a control bar, not from beyond the cell.
             for (int i = -1; i <= 1; ++i)
-                DrawLine(c, x + i * 16 * s, cell.y, x + i * 16 * s, y - 8 * s, 1.2 * s, Rgb{235, 235, 245}, &cell);
+                DrawLine(c, x + i * 16 * s, y - 42 * s, x + i * 16 * s, y - 8 * s, 1.2 * s, Rgb{235, 235, 245}, &cell);
+            limb(-22, -42, 22, -42, 3, Rgb{150, 100, 60});
             limb(-6, -4, -30, 8 + lift, 5, dark);
             limb(6, -4, 30, 8 + lift, 5, dark);
             shape({{-8, -8}, {8, -8}, {28, 36}, {-28, 36}}, col);
@@ -391,18 +395,18 @@ void PaintBossBody(Canvas& c, const Cell& cell, int stage, double x, double y, d
             shape({{-18, -22}, {-10, -36}, {10, -36}, {16, -20}, {6, -28}, {-8, -28}}, gold);
             break;
         case 2:  // a serpent in coils
-            for (int i = 4; i >= 0; --i) oval(22 - i * 6.0, 30 - i * 8.0, 14 - i, 12 - i, (i % 2) ? col : dark);
+            for (int i = 4; i >= 0; --i) oval(22 - i * 6.0, 25 - i * 7.0, 13 - i, 11 - i, (i % 2) ? col : dark);
             oval(-2, -18, 17, 14, light);
             shape({{-18, -20}, {-36, -12}, {-18, -12}}, Rgb{255, 120, 140});
             break;
         case 3:  // a slime mound with drips
-            shape({{-38, 38}, {-36, 6}, {-22, -24}, {-2, -36}, {18, -26}, {34, 4}, {38, 38}}, col);
-            for (int i = 0; i < 4; ++i) oval(-26 + i * 17.0, 38, 4, 6 + (i % 2) * 3, dark);
+            shape({{-38, 32}, {-36, 4}, {-22, -24}, {-2, -36}, {18, -26}, {34, 4}, {38, 32}}, col);
+            for (int i = 0; i < 4; ++i) oval(-26 + i * 17.0, 32, 4, 4 + (i % 2) * 2, dark);
             oval(-2, -18, 13, 11, light);
             break;
         case 4:  // a winged eye that watches
-            shape({{8, -4}, {44, -30 + lift}, {40, 0}, {26, 10}}, Rgb{240, 240, 250});
-            shape({{-8, -4}, {-42, -26 + lift}, {-38, 4}, {-24, 12}}, Rgb{230, 230, 245});
+            shape({{8, -4}, {38, -30 + lift}, {36, 0}, {24, 10}}, Rgb{240, 240, 250});
+            shape({{-8, -4}, {-36, -26 + lift}, {-34, 4}, {-22, 12}}, Rgb{230, 230, 245});
             oval(0, 6, 30, 30, col);
             oval(-2, -18, 15, 13, light);
             oval(-4, 10, 12, 12, Rgb{250, 250, 255});
@@ -410,30 +414,30 @@ void PaintBossBody(Canvas& c, const Cell& cell, int stage, double x, double y, d
             break;
         case 5:  // a spider of threads
             for (int i = 0; i < 4; ++i) {
-                limb(-6, 4, -40, -10 + i * 14 + lift / 2, 3, dark);
-                limb(6, 4, 40, -10 + i * 14 + lift / 2, 3, dark);
+                limb(-6, 4, -34, -10 + i * 14 + lift / 2, 3, dark);
+                limb(6, 4, 34, -10 + i * 14 + lift / 2, 3, dark);
             }
             oval(4, 16, 22, 20, col);
             oval(-2, -18, 15, 14, light);
             break;
         case 6:  // a robed figure with a wide hat
             limb(-8, -2, -30, 14 + lift, 7, dark);
-            shape({{-10, -8}, {10, -8}, {30, 40}, {-30, 40}}, col);
+            shape({{-10, -8}, {10, -8}, {30, 36}, {-30, 36}}, col);
             oval(-2, -18, 14, 14, Rgb{250, 226, 210});
             shape({{-30, -26}, {-2, -44}, {26, -26}}, Rgb{200, 160, 90});
             break;
         case 7:  // a haloed figure with six wings
-            FillRing(c, x - 2 * s, y - 20 * s, 30 * s, 26 * s, gold, &cell);
+            FillRing(c, x - 2 * s, y - 18 * s, 26 * s, 22 * s, gold, &cell);
             for (int i = 0; i < 3; ++i) {
-                shape({{10, -6.0 + i * 10}, {44, -30.0 + i * 18 + lift}, {34, 0.0 + i * 12}}, Shade(light, 1.2));
-                shape({{-10, -6.0 + i * 10}, {-44, -30.0 + i * 18 + lift}, {-34, 0.0 + i * 12}}, Shade(light, 1.2));
+                shape({{10, -6.0 + i * 10}, {38, -30.0 + i * 18 + lift}, {30, 0.0 + i * 12}}, Shade(light, 1.2));
+                shape({{-10, -6.0 + i * 10}, {-36, -30.0 + i * 18 + lift}, {-28, 0.0 + i * 12}}, Shade(light, 1.2));
             }
-            shape({{-10, -8}, {10, -8}, {22, 40}, {-22, 40}}, col);
+            shape({{-10, -8}, {10, -8}, {22, 36}, {-22, 36}}, col);
             oval(-2, -18, 15, 15, Rgb{250, 230, 220});
             break;
         default:  // a crowned bird
-            shape({{8, -6}, {40, -26 + lift}, {30, 6}}, dark);
-            shape({{-8, -6}, {-38, -20 + lift}, {-26, 8}}, Shade(col, 0.75));
+            shape({{8, -6}, {38, -26 + lift}, {30, 6}}, dark);
+            shape({{-8, -6}, {-36, -20 + lift}, {-26, 8}}, Shade(col, 0.75));
             oval(0, 8, 24, 26, col);
             oval(-2, -18, 16, 15, light);
             for (int i = 0; i < 3; ++i)
@@ -465,9 +469,10 @@ void PaintBoss(Canvas& c, const Cell& cell, int stage, int f) {
     }
     if (attack || hurt) FillEllipse(c, x - 10 * s, y - 9 * s, 5 * s, (3 + (f % 3)) * s, Rgb{90, 20, 30}, &cell);
     if (attack) {
-        double r = (9 + (f - 9) % 4 * 3) * s;
-        FillEllipse(c, x - 34 * s, y - 4 * s, r + 1.5 * s, r + 1.5 * s, Ink, &cell);
-        FillGlow(c, x - 34 * s, y - 4 * s, r, White, Hsv(stage * 45.0 + 190, 0.7, 1.0), &cell);
+        // The charge in front of the face, grown and shrunk over the poses, always inside the cell.
+        double r = (8 + (f - 9) % 4 * 2) * s;
+        FillEllipse(c, x - 28 * s, y - 4 * s, r + 1.5 * s, r + 1.5 * s, Ink, &cell);
+        FillGlow(c, x - 28 * s, y - 4 * s, r, White, Hsv(stage * 45.0 + 190, 0.7, 1.0), &cell);
     }
     // A letter on the belly tells the stages apart.
     char letter[2] = {static_cast<char>('A' + stage), 0};
@@ -983,10 +988,11 @@ void PaintEffect(Canvas& c, const SpriteSheetEntry& e, int f) {
         return;
     }
     if (n == "ef39") {
+        // A flame flying head first: the shot turns by its own angle, and angle 0 is to the right.
         double w = cell.w / 2.0 - 2, h = cell.h / 2.0 - 4 - f;
         FillEllipse(c, Cx(cell), Cy(cell), w, h + 2, Rgb{200, 60, 30}, &cell);
-        FillEllipse(c, Cx(cell) - 6, Cy(cell), w * 0.65, h * 0.6, Rgb{255, 200, 80}, &cell);
-        FillEllipse(c, Cx(cell) - 12, Cy(cell), w * 0.3, h * 0.3, White, &cell);
+        FillEllipse(c, Cx(cell) + 6, Cy(cell), w * 0.65, h * 0.6, Rgb{255, 200, 80}, &cell);
+        FillEllipse(c, Cx(cell) + 12, Cy(cell), w * 0.3, h * 0.3, White, &cell);
         return;
     }
     if (n == "ef40") {
@@ -1002,14 +1008,18 @@ void PaintEffect(Canvas& c, const SpriteSheetEntry& e, int f) {
     if (n == "ef42") {
         Rgb col = EffectColour(f + 3);
         if (f == 0) {
-            Point a[] = {{Cx(cell) - r, Cy(cell)},
-                         {Cx(cell) + r, Cy(cell) - r * 0.6},
-                         {Cx(cell) + r * 0.5, Cy(cell)},
-                         {Cx(cell) + r, Cy(cell) + r * 0.6}};
+            // An arrowhead pointing the way it flies (angle 0, to the right), inside its rim.
+            const double k = r - 1;
+            Point a[] = {{Cx(cell) + k, Cy(cell)},
+                         {Cx(cell) - k, Cy(cell) - k * 0.6},
+                         {Cx(cell) - k * 0.5, Cy(cell)},
+                         {Cx(cell) - k, Cy(cell) + k * 0.6}};
             FillPolygon(c, a, 4, col, &cell);
-        } else if (f == 1)
-            Burst(c, cell, r, r * 0.45, 5, 0, col);
-        else if (f == 2) {
+        } else if (f == 1) {
+            // A piece of the horizontal laser: the pieces fly in a row, 48 pixels apart, as a dashed beam.
+            FillEllipse(c, Cx(cell), Cy(cell), r - 1, 5, col, &cell);
+            FillEllipse(c, Cx(cell), Cy(cell), r - 4, 2, White, &cell);
+        } else if (f == 2) {
             Point d[] = {{Cx(cell), Cy(cell) - r},
                          {Cx(cell) + r * 0.6, Cy(cell)},
                          {Cx(cell), Cy(cell) + r},
@@ -1021,23 +1031,42 @@ void PaintEffect(Canvas& c, const SpriteSheetEntry& e, int f) {
         return;
     }
     if (n == "ef43") {
+        // The ball and the drifts are drawn at full size while they hurt: a little over their
+        // 48-pixel box, not half again as large.
         if (f == 0)
-            Orb(c, cell, r * 0.8, Rgb{200, 90, 255});
+            Orb(c, cell, r * 0.6, Rgb{200, 90, 255});
         else {
-            Burst(c, cell, r * 0.9, r * 0.5, f == 1 ? 3 : 5, 0, EffectColour(f + 4));
+            Burst(c, cell, r * 0.62, r * 0.34, f == 1 ? 3 : 5, 0, EffectColour(f + 4));
             OutlineCell(c, cell, Ink);
         }
         return;
     }
     if (n == "ef44") {
-        static const double sizes[10] = {0.8, 0.7, 0.62, 0.55, 0.48, 0.4, 0.32, 0.35, 0.25, 0.85};
+        // Frame 8 is the turret's star shot, drawn at half size: a star that still covers its
+        // 16-pixel box. Frame 0 at double size is the sweeping shot over its 72-pixel box.
+        if (f == 8) {
+            Burst(c, cell, r * 0.75, r * 0.36, 5, 0, Rgb{255, 110, 140});
+            FillGlow(c, Cx(cell), Cy(cell), r * 0.3, White, Rgb{255, 110, 140}, &cell);
+            OutlineCell(c, cell, Shade(Rgb{255, 110, 140}, 0.35), 2);
+            return;
+        }
+        static const double sizes[10] = {0.65, 0.58, 0.51, 0.45, 0.39, 0.33, 0.27, 0.35, 0, 0.85};
         Orb(c, cell, r * sizes[f], f == 9 ? Rgb{255, 60, 90} : (f == 7 ? Rgb{255, 150, 60} : Rgb{140, 120, 255}));
         return;
     }
     if (n == "ef45") {
+        // The cross beam's strike (frame 0) and its aim (frame 1) fill the strike's whole
+        // 240 x 136 box, so what lights up is what hurts.
         Rgb col = f == 0 ? Rgb{140, 220, 255} : Rgb{255, 140, 190};
-        FillEllipse(c, Cx(cell), Cy(cell), cell.w / 2.0 - 4, cell.h / 2.0 - 4, col, &cell);
-        FillEllipse(c, Cx(cell) + 40, Cy(cell), cell.w / 2.0 - 30, cell.h / 2.0 - 20, KeyGreen, &cell);
+        const int bx = static_cast<int>(Cx(cell)) - 120, by = static_cast<int>(Cy(cell)) - 68, corner = 10;
+        Rgb edge = Shade(col, 0.55);
+        FillRect(c, bx + corner, by, 240 - 2 * corner, 136, edge);
+        FillRect(c, bx, by + corner, 240, 136 - 2 * corner, edge);
+        for (int i = 0; i < 4; ++i)
+            FillEllipse(c, bx + corner + (i % 2) * (240 - 2 * corner), by + corner + (i / 2) * (136 - 2 * corner),
+                        corner, corner, edge, &cell);
+        FillEllipse(c, Cx(cell), Cy(cell), 116, 52, col, &cell);
+        FillEllipse(c, Cx(cell), Cy(cell), 110, 18, White, &cell);
         return;
     }
     if (n == "ef46") {

@@ -18,6 +18,8 @@
 //     --paint-every N  paint only every Nth pass (the rest as --no-paint)
 //     --paint-fight    besides, paint every pass from the boss's entry to its fall
 //                      (BossPhase above 0)
+//     --shot PASS FILE paint pass PASS (counted from 1, as the hash lines) and write it to
+//                      FILE as a PNG, as the game's screenshot key does; repeatable
 //     --summary        print the run's summary instead of the hash lines: the passes where
 //                      BossPhase becomes 1, 2 and -1, the hash every 600 passes, and the
 //                      pass count, score and clear at the end (the clearing fixtures' form)
@@ -38,12 +40,14 @@
 //   stage_run --find EVENT --play NAME
 //                      prints the pass of Replay/NAME where EVENT first holds (fight_frames.h)
 //                      and what it counts there, or "none"
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame/data_files.h"
@@ -79,6 +83,7 @@ struct Options {
     bool noPaint = false;
     long paintEvery = 0;
     bool paintFight = false;
+    std::vector<std::pair<long, std::string>> shots;  // (pass, file)
     const char* find = nullptr;
     bool summary = false;
     bool window = false;
@@ -93,7 +98,7 @@ int Usage() {
                  "usage: stage_run STAGE [--frames N] [--seed S] [--input FILE | --input-seed S | --idle]\n"
                  "                 [--record SLOT] [--before STAGE:N] [--no-paint] [--window] [--quiet]\n"
                  "       stage_run --play NAME [--frames N] [--before STAGE:N] [--no-paint] [--window]\n"
-                 "                 [--paint-every N] [--paint-fight] [--summary]\n"
+                 "                 [--paint-every N] [--paint-fight] [--summary] [--shot PASS FILE]...\n"
                  "       stage_run --find EVENT --play NAME\n"
                  "       stage_run --showcase [STAGE] [--window]\n"
                  "       stage_run --picture-hashes FILE\n");
@@ -123,6 +128,8 @@ bool ParseOptions(int argc, char** argv, Options* o) {
         } else if (a == "--no-paint") o->noPaint = true;
         else if (a == "--paint-every" && ParseNumber(next, &n) && n >= 1) o->paintEvery = static_cast<long>(n), ++i;
         else if (a == "--paint-fight") o->paintFight = true;
+        else if (a == "--shot" && ParseNumber(next, &n) && n >= 1 && i + 2 < argc)
+            o->shots.emplace_back(static_cast<long>(n), argv[i + 2]), i += 2;
         else if (a == "--find" && next) o->find = next, ++i;
         else if (a == "--summary") o->summary = true;
         else if (a == "--window") o->window = true;
@@ -347,6 +354,7 @@ int main(int argc, char** argv) {
     double timedMs = 0, heaviestMs = 0;
     long timedPasses = 0, heaviestPass = 0;
     RunSummary summary;
+    int rc = 0;
     for (long f = 0; (frames < 0 || f < frames) && open; ++f) {
         uint32_t w = 0;
         if (o.inputFile) w = static_cast<std::size_t>(f) < script.size() ? script[f] : 0;
@@ -354,6 +362,8 @@ int main(int argc, char** argv) {
         if (o.paintEvery > 0) StagePaintingOff = (f + 1) % o.paintEvery == 0 ? 0 : 1;
         // BossPhase as the pass begins: the entry's first frame and the fall's are painted too.
         if (o.paintFight && BossPhase > 0) StagePaintingOff = 0;
+        const auto shot = std::find_if(o.shots.begin(), o.shots.end(), [f](const auto& s) { return s.first == f + 1; });
+        if (shot != o.shots.end()) StagePaintingOff = 0;
         const auto before = std::chrono::steady_clock::now();
         open = StagePass(w);
         // The hand-over's pass loads the next scene: no stage frame.
@@ -365,6 +375,14 @@ int main(int argc, char** argv) {
         }
         if (o.summary) NoteRunPass(summary, f + 1);
         if (!StageRunning()) break;
+        // The pass's picture is still on the back screen, as the screenshot key finds it.
+        for (const auto& [pass, file] : o.shots) {
+            if (pass != f + 1) continue;
+            if (SaveDrawScreenToPNG(0, 0, 640, 480, file.c_str()) != 0) {
+                std::fprintf(stderr, "stage_run: cannot write %s\n", file.c_str());
+                rc = 1;
+            }
+        }
         if (!o.summary) PrintLine(o.quiet);
     }
     if (o.summary) {
@@ -379,7 +397,6 @@ int main(int argc, char** argv) {
                      timedMs / static_cast<double>(timedPasses), heaviestMs, heaviestPass);
     // Where the run ended, for scripts: 4 the stage, 5 the results, 0 back at the title.
     std::fprintf(stderr, "stage_run: ended in scene %d\n", SceneId);
-    int rc = 0;
     if (o.recordSlot != 0 && ReplayMode == ReplayRecording) {
         ReplaySlot = o.recordSlot;
         FinalScore = static_cast<uint32_t>(CurrentRunRecord.score);
