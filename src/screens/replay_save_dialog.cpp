@@ -23,7 +23,7 @@ void ReadReplaySlotSummaries() {
     for (int k = 0; k < ReplaySlotCount; ++k) {
         ReplaySlotSummary& slot = ReplaySlotSummaries[k];
         slot = ReplaySlotSummary{};
-        char name[16];
+        char name[32];
         std::snprintf(name, sizeof name, "kvo_%02d.rep", k + 1);
         ReplayHeader header{};
         if (!ReadPlayableReplayHeader(name, &header)) {

@@ -2,7 +2,6 @@
 // double speed, half rate, capture, cooldowns, pause, screenshots and the quit scene.
 #include <chrono>
 #include <filesystem>
-#include <regex>
 
 #include "frame_fixture.h"
 
@@ -134,7 +133,11 @@ TEST_F(FrameLoop, FrameRateReadsSixtyAtSeventeenMilliseconds) {
 }
 
 static bool IsScreenshotName(const std::string& name) {
-    return std::regex_match(name, std::regex("[0-9]{14}\\.png"));
+    // Fourteen digits, then ".png".
+    if (name.size() != 18 || name.compare(14, 4, ".png") != 0) return false;
+    for (int i = 0; i < 14; ++i)
+        if (name[i] < '0' || name[i] > '9') return false;
+    return true;
 }
 
 TEST_F(FrameLoop, ScreenshotWhileHoldingP) {

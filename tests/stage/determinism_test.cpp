@@ -88,7 +88,7 @@ TEST_P(StageDeterminism, PlaybackRepeatsTheRecordingLineForLine) {
         covered += static_cast<int>(recorded.lines.size());
     }
     EXPECT_GE(covered, frames);
-    const HarnessRun& recorded = first;
+    [[maybe_unused]] const HarnessRun& recorded = first;  // kept only where RECORDINGS_DIR is
     fs::copy_file("first.rep", "Replay/kvo_01.rep", fs::copy_options::overwrite_existing);
 
 #ifdef RECORDINGS_DIR

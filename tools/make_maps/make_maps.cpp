@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
             ++failed;
             continue;
         }
-        char name[16];
+        char name[32];
         std::snprintf(name, sizeof name, "/%02d.vxe", stage);
         const std::string path = folder + name, part = path + ".part";
         std::FILE* file = std::fopen(part.c_str(), "wb");
