@@ -30,13 +30,16 @@ done | xargs -P "$JOBS" -n 2 bash -c 'run_one "$0" "$1"'
 printf '%-6s %-8s %-14s %-8s %s\n' stage cleared median-frames retries defeats
 for ((i = 0; i < ${#STAGES}; i++)); do
   stage="${STAGES:i:1}"
-  cat "$work/${stage}"_*/result | awk -v stage="$stage" '
-    { for (f = 1; f <= NF; ++f) {
-        if ($f == "after") frames = $(f + 1)
-        if ($f == "retries,") retries += $(f - 1)
-        if ($f == "defeats") defeats += $(f - 1) }
-      if ($0 ~ / cleared after /) { n++; list[n] = frames } }
-    END {
-      asort(list); median = n ? (n % 2 ? list[(n + 1) / 2] : (list[n / 2] + list[n / 2 + 1]) / 2) : "-"
-      printf "%-6s %d/10     %-14s %-8d %d\n", stage, n, median, retries, defeats }'
+  results="$(cat "$work/${stage}"_*/result 2>/dev/null || true)"
+  # "not cleared after" also holds " cleared after": match the stage's own ": cleared".
+  frames="$(grep ': cleared after ' <<<"$results" | sed -E 's/.*cleared after ([0-9]+).*/\1/' | sort -n || true)"
+  n=$(grep -c . <<<"$frames" || true)
+  median=-
+  if ((n > 0)); then
+    mapfile -t list <<<"$frames"
+    median=$(( n % 2 ? list[n / 2] : (list[n / 2 - 1] + list[n / 2]) / 2 ))
+  fi
+  totals="$(awk '{ for (f = 1; f <= NF; ++f) { if ($f == "retries,") r += $(f - 1); if ($f == "defeats") d += $(f - 1) } }
+                 END { printf "%-8d %d", r, d }' <<<"$results")"
+  printf '%-6s %-8s %-14s %s\n' "$stage" "$n/10" "$median" "$totals"
 done
