@@ -494,7 +494,7 @@ bool PrepareGraphDraw(GraphDraw& g, int graph, int trans, int sx, int sy, int sw
     g.visitV1 = std::clamp(g.boxY1, 0, rec->height) * kOne;
     g.visitU2 = std::clamp(g.boxX2, 0, rec->width) * kOne;
     g.visitV2 = std::clamp(g.boxY2, 0, rec->height) * kOne;
-    g.solidSums = useOwnAlpha && !rec->opaque && Draw.drawMode == DX_DRAWMODE_NEAREST ? GraphSolidTileSums(rec, false) : nullptr;
+    g.solidSums = useOwnAlpha && !rec->opaque && Draw.drawMode == DX_DRAWMODE_NEAREST ? GraphSolidTileSums(rec) : nullptr;
     // A filtered pixel mixes the two texels around its point half a texel back:
     // beyond half a texel outside the solid rectangle all four are clear (a
     // neighbour clamped into the box stays on the clear side), and a clear texel

@@ -25,7 +25,7 @@ struct GraphRecord {
     std::vector<uint32_t> pixels;
     std::vector<uint32_t> opaquePixels;
     std::vector<uint8_t> ruleValues;  // (R + G + B) / 3 per pixel, made when first used as a rule image
-    std::vector<int32_t> solidTileSums[2];  // see GraphSolidTileSums (nearest, filtered), made when first used
+    std::vector<int32_t> solidTileSums;  // see GraphSolidTileSums, made when first used
 };
 
 extern HandleTable<GraphRecord, kHandleGraph> GraphTable;
@@ -36,16 +36,13 @@ extern HandleTable<GraphRecord, kHandleGraph> GraphTable;
 const uint32_t* GraphOpaquePixels(GraphRecord* graph);
 // The rule values of a graph, made on first use.
 const uint8_t* GraphRuleValues(GraphRecord* graph);
-// Where a draw can meet a texel that is not clear, made on first use, in tiles
-// of kSolidTileShift: nearest, texel (x, y) falls in tile (x >> kSolidTileShift,
-// y >> kSolidTileShift), counted 1 when it holds a texel that is not clear;
-// filtered, a filter point whose texel (x, y) lies half a texel back (x from -1
-// to width - 1, y likewise) falls in tile ((x + 1) >> kSolidTileShift, (y + 1) >>
-// kSolidTileShift), counted 1 when any neighbour of a point there (clamped into
-// the graph) is not clear. The array holds the summed counts, SolidTilesAcross
-// wide and high: entry (tx, ty) at ty * (SolidTilesAcross(width) + 1) + tx counts
-// the tiles left of tx and above ty (see SampleBox).
-const int32_t* GraphSolidTileSums(GraphRecord* graph, bool filtered);
+// Where a nearest draw can meet a texel that is not clear, made on first use, in tiles
+// of kSolidTileShift: texel (x, y) falls in tile (x >> kSolidTileShift, y >>
+// kSolidTileShift), counted 1 when it holds a texel that is not clear. The array holds
+// the summed counts, SolidTilesAcross wide and high: entry (tx, ty) at
+// ty * (SolidTilesAcross(width) + 1) + tx counts the tiles left of tx and above ty
+// (see SampleBox).
+const int32_t* GraphSolidTileSums(GraphRecord* graph);
 
 struct DrawState {
     int clipX1 = 0, clipY1 = 0, clipX2 = 640, clipY2 = 480;  // right and bottom exclusive

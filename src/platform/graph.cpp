@@ -183,22 +183,19 @@ const uint8_t* GraphRuleValues(GraphRecord* graph) {
     return graph->ruleValues.data();
 }
 
-const int32_t* GraphSolidTileSums(GraphRecord* graph, bool filtered) {
+const int32_t* GraphSolidTileSums(GraphRecord* graph) {
     const int w = graph->width, h = graph->height;
     const int tilesX = SolidTilesAcross(w), tilesY = SolidTilesAcross(h);
     const size_t count = static_cast<size_t>(tilesX + 1) * static_cast<size_t>(tilesY + 1);
-    std::vector<int32_t>& sums = graph->solidTileSums[filtered];
+    std::vector<int32_t>& sums = graph->solidTileSums;
     if (sums.size() != count) {
         sums.assign(count, 0);
         const int tile = 1 << kSolidTileShift;
-        // Filtered, points x (y) from tile * t - 1 to tile * t + tile - 2 reach
-        // texels tile * t - 1 to tile * t + tile - 1, clamped into the graph.
-        const int reach = filtered ? 1 : 0;
         for (int ty = 0; ty < tilesY; ++ty) {
-            const int y1 = std::max(ty * tile - reach, 0), y2 = std::min(ty * tile + tile - 1, h - 1);
+            const int y1 = ty * tile, y2 = std::min(ty * tile + tile - 1, h - 1);
             int32_t rowSum = 0;
             for (int tx = 0; tx < tilesX; ++tx) {
-                const int x1 = std::max(tx * tile - reach, 0), x2 = std::min(tx * tile + tile - 1, w - 1);
+                const int x1 = tx * tile, x2 = std::min(tx * tile + tile - 1, w - 1);
                 bool solid = false;
                 for (int y = y1; y <= y2 && !solid; ++y)
                     for (int x = x1; x <= x2 && !solid; ++x) solid = graph->pixels[static_cast<size_t>(y) * w + x] != 0;
@@ -245,8 +242,7 @@ int GetDrawScreenGraph(int x1, int y1, int x2, int y2, int graph) {
         }
     }
     g->ruleValues.clear();
-    g->solidTileSums[0].clear();
-    g->solidTileSums[1].clear();
+    g->solidTileSums.clear();
     g->solidX1 = 0;
     g->solidY1 = 0;
     g->solidX2 = g->width;
