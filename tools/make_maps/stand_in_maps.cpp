@@ -34,6 +34,9 @@ struct Builder {
     StageMapImage* map;
     int stage;
     std::vector<uint8_t> reserved = std::vector<uint8_t>(MapMaxSize * MapMaxSize, 0);
+    // The arena's sites at its two ends, their enemies kept close to them, so the fight in
+    // the middle is the boss's alone.
+    bool arenaSitesAtEnds = false;
 
     int Get(int c, int r) const {
         if (c < 0 || r < 0 || c >= map->SizeX || r >= map->SizeY) return ChipRock;
@@ -252,6 +255,7 @@ void LayOutStageH(Builder& b) {
     b.Ladder(1, 67, 1, 18, 0);
     b.Ladder(1, 67, 20, 38, 2);
     b.Ladder(1, 67, 40, 60, 1);
+    b.arenaSitesAtEnds = true;
 }
 
 void (*const LayOuts[StandInStages])(Builder&) = {LayOutStageA, LayOutStageB, LayOutStageC, LayOutStageD,
@@ -348,11 +352,17 @@ void PlaceSites(Builder& b, const ModelPlace& start, std::vector<ModelPlace>* ta
                 list.push_back(p);
             }
             const int n = arenaGroup ? 3 : 2 + (lap + g) % 3;
-            const std::vector<ModelPlace> points = Spread(list, n, lap * 7 + g * 3);
+            std::vector<ModelPlace> points = Spread(list, n, lap * 7 + g * 3);
+            const bool atEnds = arenaGroup && b.arenaSitesAtEnds && list.size() >= 2;
+            if (atEnds) {
+                const auto [left, right] = std::minmax_element(
+                    list.begin(), list.end(), [](const ModelPlace& x, const ModelPlace& y) { return x.column < y.column; });
+                points = {*left, *right};
+            }
             map.SitePointCounts[lap][g] = static_cast<uint8_t>(points.size());
             map.GroupEnemyKinds[lap][g] = static_cast<uint8_t>(arenaGroup ? 0 : kind);
             for (size_t i = 0; i < points.size(); ++i) {
-                map.SitePoints[lap][g][i] = MakePoint(points[i], (lap + g + static_cast<int>(i)) % 3);
+                map.SitePoints[lap][g][i] = MakePoint(points[i], atEnds ? 0 : (lap + g + static_cast<int>(i)) % 3);
                 taken->push_back(points[i]);
             }
         }
