@@ -279,6 +279,13 @@ std::vector<T> Spread(const std::vector<T>& list, int n, int phase) {
     return picked;
 }
 
+// The leftmost and the rightmost of a list of places.
+std::vector<ModelPlace> EndsOf(const std::vector<ModelPlace>& list) {
+    const auto [left, right] = std::minmax_element(
+        list.begin(), list.end(), [](const ModelPlace& x, const ModelPlace& y) { return x.column < y.column; });
+    return {*left, *right};
+}
+
 bool SamePlace(const ModelPlace& a, const ModelPlace& b) { return a.column == b.column && a.row == b.row; }
 
 // Hazards hang from ceilings over open air that nobody stands in; where that is too
@@ -352,13 +359,8 @@ void PlaceSites(Builder& b, const ModelPlace& start, std::vector<ModelPlace>* ta
                 list.push_back(p);
             }
             const int n = arenaGroup ? 3 : 2 + (lap + g) % 3;
-            std::vector<ModelPlace> points = Spread(list, n, lap * 7 + g * 3);
             const bool atEnds = arenaGroup && b.arenaSitesAtEnds && list.size() >= 2;
-            if (atEnds) {
-                const auto [left, right] = std::minmax_element(
-                    list.begin(), list.end(), [](const ModelPlace& x, const ModelPlace& y) { return x.column < y.column; });
-                points = {*left, *right};
-            }
+            const std::vector<ModelPlace> points = atEnds ? EndsOf(list) : Spread(list, n, lap * 7 + g * 3);
             map.SitePointCounts[lap][g] = static_cast<uint8_t>(points.size());
             map.GroupEnemyKinds[lap][g] = static_cast<uint8_t>(arenaGroup ? 0 : kind);
             for (size_t i = 0; i < points.size(); ++i) {
