@@ -73,21 +73,22 @@ TEST_F(MakeMapsTest, TheGameReadsWhatTheCheckerSaw) {
     }
 }
 
-// Stage H's fight is the boss's alone: its arena sites, and the enemies that keep to their
-// circles, stand at the arena's two ends, well clear of the boss's zone.
-TEST_F(MakeMapsTest, StageHsArenaSitesStandClearOfTheBossZone) {
+// On stages D and H the fight is the boss's alone: their arena sites, and the enemies that keep
+// to their circles, stand at the arena's two ends, well clear of the boss's zone.
+TEST_F(MakeMapsTest, ArenaSitesOfStagesDAndHStandClearOfTheBossZone) {
     RunTool(".");
-    const int stage = 7;
-    const StageMapImage image = ImageOf(ReadBytes(MapPath(".", stage)));
-    const StandInStage& s = StandInStageTable[stage];
-    const int arenaGroup = image.LapGroupCounts[7][0] - 1;
-    ASSERT_EQ(image.SitePointCounts[7][arenaGroup], 2);
-    const MapSitePoint& left = image.SitePoints[7][arenaGroup][0];
-    const MapSitePoint& right = image.SitePoints[7][arenaGroup][1];
-    EXPECT_EQ(left.areaKind, 0);
-    EXPECT_EQ(right.areaKind, 0);
-    EXPECT_LE(left.x + left.areaRx, s.zoneX[0][0]);
-    EXPECT_GE(right.x - right.areaRx, s.zoneX[0][1]);
+    for (const int stage : {3, 7}) {
+        const StageMapImage image = ImageOf(ReadBytes(MapPath(".", stage)));
+        const StandInStage& s = StandInStageTable[stage];
+        const int arenaGroup = image.LapGroupCounts[7][0] - 1;
+        ASSERT_EQ(image.SitePointCounts[7][arenaGroup], 2) << stage;
+        const MapSitePoint& left = image.SitePoints[7][arenaGroup][0];
+        const MapSitePoint& right = image.SitePoints[7][arenaGroup][1];
+        EXPECT_EQ(left.areaKind, 0) << stage;
+        EXPECT_EQ(right.areaKind, 0) << stage;
+        EXPECT_LE(left.x + left.areaRx, s.zoneX[0][0]) << stage;
+        EXPECT_GE(right.x - right.areaRx, s.zoneX[0][1]) << stage;
+    }
 }
 
 TEST(StandInMapChecker, RefusesBrokenMaps) {

@@ -181,6 +181,7 @@ void LayOutStageD(Builder& b) {
     b.Ladder(53, 75, 1, 44, 0);
     b.Ladder(22, 50, 1, 35, 2);
     b.Ladder(1, 19, 1, 44, 1);
+    b.arenaSitesAtEnds = true;
 }
 
 void LayOutStageE(Builder& b) {
