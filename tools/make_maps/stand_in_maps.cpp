@@ -222,6 +222,7 @@ void LayOutStageF(Builder& b) {
     b.Ladder(1, 75, 1, 30, 0);
     b.Ladder(1, 75, 32, 60, 2);
     b.Ladder(1, 75, 62, 90, 1);
+    b.arenaSitesAtEnds = true;
 }
 
 void LayOutStageG(Builder& b) {
