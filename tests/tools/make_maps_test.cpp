@@ -73,11 +73,11 @@ TEST_F(MakeMapsTest, TheGameReadsWhatTheCheckerSaw) {
     }
 }
 
-// On stages D, F, G and H the fight is the boss's alone: their arena sites, and the enemies
-// that keep to their circles, stand at the arena's two ends, well clear of the boss's zone.
-TEST_F(MakeMapsTest, ArenaSitesOfStagesDFGAndHStandClearOfTheBossZone) {
+// On stages D, F and H the fight is the boss's alone: their arena sites, and the enemies that keep
+// to their circles, stand at the arena's two ends, well clear of the boss's zone.
+TEST_F(MakeMapsTest, ArenaSitesOfStagesDFAndHStandClearOfTheBossZone) {
     RunTool(".");
-    for (const int stage : {3, 5, 6, 7}) {
+    for (const int stage : {3, 5, 7}) {
         const StageMapImage image = ImageOf(ReadBytes(MapPath(".", stage)));
         const StandInStage& s = StandInStageTable[stage];
         const int arenaGroup = image.LapGroupCounts[7][0] - 1;

@@ -235,7 +235,6 @@ void LayOutStageG(Builder& b) {
     b.Fill(34, 14, 37, 14, ChipRock);
     b.Reserve(33, 10, 37, 13);
     b.Ladder(1, 67, 1, 56, 0);
-    b.arenaSitesAtEnds = true;
 }
 
 void LayOutStageH(Builder& b) {
