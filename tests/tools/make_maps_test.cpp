@@ -91,6 +91,29 @@ TEST_F(MakeMapsTest, ArenaSitesOfStagesDFAndHStandClearOfTheBossZone) {
     }
 }
 
+// On stage G lap 7's sites outside the arena stand near the last gate, so the walk to the
+// tunnel leaves her the faith the fight needs.
+TEST_F(MakeMapsTest, LastLapSitesOfStageGStandNearTheLastGate) {
+    RunTool(".");
+    for (const int stage : {6}) {
+        const StageMapImage image = ImageOf(ReadBytes(MapPath(".", stage)));
+        const int gateChip = ChipGateClosed + StandInStageTable[stage].gateCount - 1;
+        int gateColumn = -1, gateRow = -1;
+        for (int r = 0; r < image.SizeY && gateColumn < 0; ++r)
+            for (int c = 0; c < image.SizeX && gateColumn < 0; ++c)
+                if (image.Chips[c + MapMaxSize * r] == gateChip) gateColumn = c, gateRow = r + 2;
+        ASSERT_GE(gateColumn, 0) << stage;
+        const int arenaGroup = image.LapGroupCounts[7][0] - 1;
+        ASSERT_GE(arenaGroup, 1) << stage;
+        for (int g = 0; g < arenaGroup; ++g)
+            for (int i = 0; i < image.SitePointCounts[7][g]; ++i) {
+                const MapSitePoint& p = image.SitePoints[7][g][i];
+                EXPECT_LE(std::abs(p.x / 32 - gateColumn), 18) << stage << " group " << g << " point " << i;
+                EXPECT_LE(std::abs(p.y / 32 - 1 - gateRow), 10) << stage << " group " << g << " point " << i;
+            }
+    }
+}
+
 TEST(StandInMapChecker, RefusesBrokenMaps) {
     static StageMapImage good;
     BuildStandInMap(0, &good);

@@ -37,6 +37,14 @@ struct Builder {
     // The arena's sites at its two ends, their enemies kept close to them, so the fight in
     // the middle is the boss's alone.
     bool arenaSitesAtEnds = false;
+    // Where lap 7's sites outside the arena stand (columns and rows, inclusive; unset: anywhere
+    // she reaches), where the walk from the far side of the map to the tunnel would eat the
+    // faith the fight needs.
+    struct Area {
+        int c0 = 0, r0 = 0, c1 = -1, r1 = -1;
+        bool Set() const { return c1 >= c0; }
+        bool Holds(int c, int r) const { return c >= c0 && c <= c1 && r >= r0 && r <= r1; }
+    } lastLapSites{};
 
     int Get(int c, int r) const {
         if (c < 0 || r < 0 || c >= map->SizeX || r >= map->SizeY) return ChipRock;
@@ -229,12 +237,13 @@ void LayOutStageG(Builder& b) {
     b.Frame(72, 58);
     b.ReserveStart();
     b.Fill(38, 0, 67, 15, ChipRock);
-    b.Carve(47, 2, 62, 13);
+    b.Carve(47, 2, 66, 13);  // wall to wall, room to step out of the boss's dashes
     b.Carve(38, 11, 46, 13);
     ArenaTunnel(b, 39, 43, 46, 13);
     b.Fill(34, 14, 37, 14, ChipRock);
     b.Reserve(33, 10, 37, 13);
     b.Ladder(1, 67, 1, 56, 0);
+    b.lastLapSites = {14, 5, 37, 22};  // the ladders below the tunnel's mouth
 }
 
 void LayOutStageH(Builder& b) {
@@ -358,6 +367,8 @@ void PlaceSites(Builder& b, const ModelPlace& start, std::vector<ModelPlace>* ta
                 bool old = false;
                 for (int l = 0; l < newest; ++l) old = old || Reached(reach[l], p.column, p.row);
                 if (g == 0 && !arenaGroup && old) continue;
+                if (lap == 7 && !arenaGroup && b.lastLapSites.Set() && !b.lastLapSites.Holds(p.column, p.row))
+                    continue;
                 list.push_back(p);
             }
             const int n = arenaGroup ? 3 : 2 + (lap + g) % 3;
