@@ -91,11 +91,11 @@ TEST_F(MakeMapsTest, ArenaSitesOfStagesDFAndHStandClearOfTheBossZone) {
     }
 }
 
-// On stage G lap 7's sites outside the arena stand near the last gate, so the walk to the
-// tunnel leaves her the faith the fight needs.
-TEST_F(MakeMapsTest, LastLapSitesOfStageGStandNearTheLastGate) {
+// On stages D and G lap 7's sites outside the arena stand near the last gate, so the walk
+// to the tunnel leaves her the faith the fight needs.
+TEST_F(MakeMapsTest, LastLapSitesOfStagesDAndGStandNearTheLastGate) {
     RunTool(".");
-    for (const int stage : {6}) {
+    for (const int stage : {3, 6}) {
         const StageMapImage image = ImageOf(ReadBytes(MapPath(".", stage)));
         const int gateChip = ChipGateClosed + StandInStageTable[stage].gateCount - 1;
         int gateColumn = -1, gateRow = -1;

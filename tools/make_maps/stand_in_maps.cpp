@@ -171,7 +171,7 @@ void LayOutStageD(Builder& b) {
     b.Frame(80, 46);
     b.ReserveStart();
     b.Fill(33, 25, 52, 43, ChipRock);
-    b.Carve(35, 27, 50, 39);
+    b.Carve(35, 27, 50, 42);  // three rows below the door: more air between her and the boss
     b.Fill(51, 1, 52, 24, ChipRock);
     b.Fill(51, 21, 52, 23, GateChip(0));
     b.Fill(53, 24, 56, 24, ChipRock);
@@ -190,6 +190,7 @@ void LayOutStageD(Builder& b) {
     b.Ladder(22, 50, 1, 35, 2);
     b.Ladder(1, 19, 1, 44, 1);
     b.arenaSitesAtEnds = true;
+    b.lastLapSites = {1, 30, 19, 43};  // between gate 1 and the tunnel's mouth
 }
 
 void LayOutStageE(Builder& b) {
