@@ -38,7 +38,7 @@ struct Builder {
     // the middle is the boss's alone.
     bool arenaSitesAtEnds = false;
     // Where lap 7's sites outside the arena stand (columns and rows, inclusive; unset: anywhere
-    // she reaches), where the walk from the far side of the map to the tunnel would eat the
+    // she reaches). Set on stages whose walk from the far side to the tunnel would eat the
     // faith the fight needs.
     struct Area {
         int c0 = 0, r0 = 0, c1 = -1, r1 = -1;
