@@ -12,6 +12,7 @@
 #include "platform/DxLib.h"
 #include "platform/platform_internal.h"
 #include "platform/system_state.h"
+#include "platform/workers.h"
 
 namespace platform {
 
@@ -73,6 +74,7 @@ int DxLib_Init() {
 
     // A fresh log for every run.
     if (FILE* log = std::fopen("Log.txt", "wb")) std::fclose(log);
+    platform::StartWorkers();
 
     // Headless input and the close request are the test's: they stand as it set them.
     if (platform::UsingSdl()) {

@@ -1,0 +1,164 @@
+// The worker pool. Threads sleep on a condition variable between runs (no spinning that
+// would take a core from the game or the sound thread) and wake for each RunOnWorkers.
+#include "platform/workers.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "platform/DxLib.h"
+
+namespace platform {
+
+namespace {
+
+struct Run {
+    void (*job)(int, int, void*) = nullptr;
+    void* context = nullptr;
+    int items = 0;
+    std::atomic<int> next{0};
+};
+
+struct Pool {
+    std::mutex lock;
+    std::condition_variable wake;
+    std::condition_variable done;
+    std::vector<std::thread> threads;
+    Run* run = nullptr;
+    unsigned generation = 0;  // counts runs, so a worker takes each one once
+    int busy = 0;             // pool threads still inside the current run
+    bool quit = false;
+    int wanted = 0;           // 0: one per CPU of the affinity
+    int started = 0;          // threads started (the caller not counted)
+    int shortfall = 0;        // threads that could not start
+    bool shortfallSaid = false;
+
+    ~Pool() { Stop(); }
+
+    void Stop() {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            quit = true;
+        }
+        wake.notify_all();
+        for (std::thread& thread : threads) thread.join();
+        threads.clear();
+        started = 0;
+        quit = false;
+    }
+};
+
+Pool& ThePool() {
+    static Pool pool;
+    return pool;
+}
+
+int CpusAllowed() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    return std::max(1, CPU_COUNT(&set));
+}
+
+int TargetCount(const Pool& pool) {
+    const int count = pool.wanted > 0 ? pool.wanted : CpusAllowed();
+    return std::clamp(count, 1, kMaxWorkers);
+}
+
+void TakeItems(Run& run, int worker) {
+    for (int item = run.next.fetch_add(1, std::memory_order_relaxed); item < run.items;
+         item = run.next.fetch_add(1, std::memory_order_relaxed))
+        run.job(item, worker, run.context);
+}
+
+// seen is the run count when the thread was made: it takes only the runs after it.
+void WorkerLoop(Pool* pool, int worker, unsigned seen) {
+    std::unique_lock<std::mutex> hold(pool->lock);
+    for (;;) {
+        pool->wake.wait(hold, [&] { return pool->quit || pool->generation != seen; });
+        if (pool->quit) return;
+        seen = pool->generation;
+        Run* run = pool->run;
+        hold.unlock();
+        TakeItems(*run, worker);
+        hold.lock();
+        if (--pool->busy == 0) pool->done.notify_one();
+    }
+}
+
+// Starts the threads the count asks for; one that cannot start leaves the work to the rest.
+void EnsureStarted(Pool& pool) {
+    const int target = TargetCount(pool) - 1;
+    if (pool.started + pool.shortfall == target) return;
+    pool.Stop();
+    pool.shortfall = 0;
+    for (int worker = 1; worker <= target; ++worker) {
+        try {
+            pool.threads.emplace_back(WorkerLoop, &pool, worker, pool.generation);
+            ++pool.started;
+        } catch (const std::system_error&) {
+            pool.shortfall = target - pool.started;
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+int WorkerCount() {
+    Pool& pool = ThePool();
+    EnsureStarted(pool);
+    return pool.started + 1;
+}
+
+void SetWorkerCount(int count) {
+    Pool& pool = ThePool();
+    pool.wanted = std::max(0, count);
+    EnsureStarted(pool);
+}
+
+void StartWorkers() {
+    Pool& pool = ThePool();
+    EnsureStarted(pool);
+    if (pool.shortfall > 0 && !pool.shortfallSaid) {
+        char line[160];
+        std::snprintf(line, sizeof line, "Painting and loading use %d of %d threads: %d could not be started\n",
+                      pool.started + 1, pool.started + 1 + pool.shortfall, pool.shortfall);
+        ErrorLogAdd(line);
+        pool.shortfallSaid = true;
+    }
+}
+
+void RunOnWorkers(int items, void (*job)(int item, int worker, void* context), void* context) {
+    if (items <= 0) return;
+    Pool& pool = ThePool();
+    EnsureStarted(pool);
+    Run run;
+    run.job = job;
+    run.context = context;
+    run.items = items;
+    if (pool.started == 0 || items == 1) {
+        TakeItems(run, 0);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> hold(pool.lock);
+        pool.run = &run;
+        pool.busy = pool.started;
+        ++pool.generation;
+    }
+    pool.wake.notify_all();
+    TakeItems(run, 0);
+    std::unique_lock<std::mutex> hold(pool.lock);
+    pool.done.wait(hold, [&] { return pool.busy == 0; });
+    pool.run = nullptr;
+}
+
+}  // namespace platform
