@@ -1,6 +1,9 @@
 // Plain-file paths and replacing saves.
 #include "frame/plain_files.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -19,7 +22,34 @@ bool RegularOrMissing(const char* path) {
            status.type() == std::filesystem::file_type::not_found;
 }
 
+// "<name>.png.tmpXXXXXX" as the picture writer's mkstemp names its temporaries.
+bool IsUnfinishedPictureName(const std::string& name) {
+    static constexpr char Middle[] = ".png.tmp";
+    constexpr std::size_t MiddleSize = sizeof Middle - 1, Suffix = 6;
+    if (name.size() <= MiddleSize + Suffix) return false;
+    const std::size_t at = name.size() - MiddleSize - Suffix;
+    if (name.compare(at, MiddleSize, Middle) != 0) return false;
+    for (std::size_t i = at + MiddleSize; i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+void SweepUnfinishedPictures() {
+    for (const char* folder : {"Wallpaper", "ScreenShot"}) {
+        std::error_code error;
+        std::filesystem::directory_iterator entries(folder, error);
+        if (error) continue;
+        for (const std::filesystem::directory_entry& entry : entries) {
+            std::error_code statusError;
+            if (!entry.is_regular_file(statusError) || entry.is_symlink(statusError)) continue;
+            if (IsUnfinishedPictureName(entry.path().filename().string())) unlink(entry.path().c_str());
+        }
+    }
+}
 
 bool MakePlainPath(const char* gamePath, char* out, std::size_t outSize) {
     if (gamePath == nullptr || out == nullptr || outSize == 0) return false;
@@ -58,9 +88,23 @@ bool SavePlainFile(const char* gamePath, const PlainFilePiece* pieces, int piece
     char temporary[520];
     if (!MakePlainPath(gamePath, path, sizeof path)) return false;
     std::snprintf(temporary, sizeof temporary, "%s.tmp", path);
-    if (!RegularOrMissing(temporary)) return false;
-    std::FILE* file = std::fopen(temporary, "wb");
-    if (file == nullptr) return false;
+    // A temporary left by an earlier save, or a link planted at its name, goes; the new one
+    // is made afresh so that nothing is written through a link. unlink leaves a folder
+    // there, and the exclusive create then fails the save.
+    std::error_code error;
+    const std::filesystem::file_type type = std::filesystem::symlink_status(temporary, error).type();
+    if (type == std::filesystem::file_type::regular || type == std::filesystem::file_type::symlink)
+        unlink(temporary);
+    else if (type != std::filesystem::file_type::not_found)
+        return false;
+    const int fd = open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    std::FILE* file = fdopen(fd, "wb");
+    if (file == nullptr) {
+        close(fd);
+        unlink(temporary);
+        return false;
+    }
     bool whole = true;
     for (int i = 0; i < pieceCount && whole; ++i)
         if (pieces[i].size > 0 && std::fwrite(pieces[i].data, 1, pieces[i].size, file) != pieces[i].size)

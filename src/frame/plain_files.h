@@ -16,8 +16,9 @@ std::FILE* OpenGameFile(const char* gamePath, const char* mode);
 
 // Writes the pieces, in order, to a temporary file in the same folder and commits it
 // over gamePath (win32::CommitFileOver: synced to the disk, then renamed). When anything fails the old file stays as it was and the
-// temporary is removed (one that was there and is no regular file is left alone, and the
-// save fails). Returns true when the new file is in place.
+// temporary is removed. A temporary already there (a file or a link) is removed first and a
+// new one created exclusively; a folder, FIFO or device at that name is left alone, and the
+// save fails. Returns true when the new file is in place.
 struct PlainFilePiece {
     const void* data;
     std::size_t size;
@@ -29,3 +30,7 @@ bool SavePlainFile(const char* gamePath, const PlainFilePiece* pieces, int piece
 // until visit returns false. Folders and other non-files never reach visit. Gives the
 // number of names visited.
 int ListGameFiles(const char* gamePattern, bool (*visit)(const char* name, void* user), void* user);
+
+// Removes what a wallpaper export or a screenshot cut short left behind: regular files named
+// "<name>.png.tmpXXXXXX" (six letters or digits) in Wallpaper/ and ScreenShot/.
+void SweepUnfinishedPictures();

@@ -7,6 +7,7 @@
 #include "frame/frame_loop.h"
 #include "frame/frame_seams.h"
 #include "frame/frame_state.h"
+#include "frame/plain_files.h"
 #include "frame/resources.h"
 #include "frame/startup.h"
 #include "frame/trig_random.h"
@@ -45,6 +46,7 @@ int WinMain() {
     ResetFrameState();
     SetWindowIconID(WindowIconId);
     LoadStartupDataFiles();
+    SweepUnfinishedPictures();
 
     SetGraphMode(640, 480, DisplaySettings.Colour16 != 0 ? 16 : 32, 60);
     ChangeWindowMode(DisplaySettings.Windowed);
