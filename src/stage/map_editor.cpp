@@ -202,8 +202,12 @@ void CountHeld(int32_t& held, bool down) {
     else if (held < INT32_MAX) ++held;
 }
 
+// Onto the heroine when she is in the window; the camera is not placed on entry, and a point
+// outside would scroll the view away until the player found the pointer again.
 void PutMouseOnHeroine() {
-    SetMousePoint(TruncToI32(Heroine.x - CameraX), TruncToI32(Heroine.y - CameraY));
+    const int32_t x = TruncToI32(Heroine.x - CameraX), y = TruncToI32(Heroine.y - CameraY);
+    if (x >= 0 && x < 640 && y >= 0 && y < 480) SetMousePoint(x, y);
+    else SetMousePoint(320, 240);
 }
 
 // ---------------------------------------------------------------- modes

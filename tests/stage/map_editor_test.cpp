@@ -581,6 +581,29 @@ TEST_F(MapEditorTest, PlayTestRunsTheStageAndLeavesNoTraceInTheMap) {
     EXPECT_EQ(SavedMap(), BytesOf(expected));
 }
 
+// On entry the stage has placed her at its start but the camera stands at (-160, -120)
+// whatever the stage: the pointer goes onto her only where that point lies in the window,
+// else to the window's centre.
+TEST_F(MapEditorTest, EntryPutsThePointerOnTheHeroineOnlyInsideTheWindow) {
+    const int expected[8][2] = {
+        {320, 240},  // A starts at (128, 950): (288, 1070), below the window
+        {288, 280},  // B at (128, 160) is in it
+        {320, 240}, {320, 240}, {320, 240},
+        {320, 240},  // F at (628, 480): (788, 600)
+        {320, 240}, {320, 240},
+    };
+    for (int stage = 0; stage < 8; ++stage) {
+        SCOPED_TRACE(stage);
+        mouseX = 7;
+        mouseY = 9;
+        OpenEditor(stage, false);
+        int mx = -1, my = -1;
+        GetMousePoint(&mx, &my);
+        EXPECT_EQ(mx, expected[stage][0]);
+        EXPECT_EQ(my, expected[stage][1]);
+    }
+}
+
 // Stage B: the partner keeps to its place while the editor is frozen and follows her as she
 // walks in a play-test (on stage A it stands still until lap 4).
 TEST_F(MapEditorTest, ThePartnerMovesOnlyInAPlayTest) {
