@@ -68,7 +68,7 @@ bool AttractDemoPlayable() {
     ReplayHeader header;
     if (ReadPlayableReplayHeader(AttractDemoName, &header)) return true;
     if (!AttractDemoRefusalLogged) {
-        ErrorLogAdd("Replay\\demo1.dat is missing or no playable replay: the title shows no demo\n");
+        ErrorLogAdd("Replay/demo1.dat is missing or no playable replay: the title shows no demo\n");
         AttractDemoRefusalLogged = true;
     }
     return false;

@@ -295,7 +295,7 @@ TEST_F(TitlePaths, ADemoThatCannotPlayLeavesTheTitleWaiting) {
         std::ifstream in("Log.txt", std::ios::binary);
         const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
-        EXPECT_NE(log.find("demo1.dat"), std::string::npos) << log;
+        EXPECT_NE(log.find("Replay/demo1.dat is missing"), std::string::npos) << log;
         if (std::strcmp(c.name, "missing") != 0) continue;  // once is enough for the file put back
         WriteDemo(1, 40);
         TitleIdleFrames = 1799;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame/temp_dir.h"
@@ -84,12 +85,19 @@ TEST_F(HarnessFailures, APlaybackItCannotPlaySaysWhyAndFails) {
     std::ofstream("Replay/short.rep", std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size() - 1));
     bytes[7] = 9;  // stage 9
     std::ofstream("Replay/stage9.rep", std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    for (const char* name : {"missing.rep", "short.rep", "stage9.rep", "../Replay/short.rep"}) {
+    std::ofstream("Replay/tiny.rep", std::ios::binary).write(bytes.data(), 18);  // less than a header
+    const std::pair<const char*, const char*> cases[] = {
+        {"missing.rep", "is missing"},        {"short.rep", "breaks the replay rules"},
+        {"stage9.rep", "breaks the replay rules"}, {"tiny.rep", "is too short"},
+        {"../Replay/short.rep", "no safe replay name"},
+    };
+    for (const auto& [name, words] : cases) {
         SCOPED_TRACE(name);
         std::vector<std::string> complaints;
         EXPECT_EQ(Run(std::string("--play ") + name + " --no-paint", &complaints), 1);
         ASSERT_EQ(complaints.size(), 1u);
         EXPECT_NE(complaints[0].find(name), std::string::npos) << complaints[0];
+        EXPECT_NE(complaints[0].find(words), std::string::npos) << complaints[0];
     }
 }
 
@@ -103,7 +111,16 @@ TEST_F(HarnessFailures, ARecordingThatCannotBeSavedKeepsTheOldOneAndFails) {
     EXPECT_NE(Run("A --frames 30 --no-paint --record 3", &complaints), 0);
     ASSERT_EQ(complaints.size(), 1u);
     EXPECT_NE(complaints[0].find("kvo_03.rep"), std::string::npos) << complaints[0];
+    EXPECT_NE(complaints[0].find("the old one stays"), std::string::npos) << complaints[0];
     EXPECT_EQ(ReadBytes("Replay/kvo_03.rep"), (std::vector<unsigned char>{1, 2, 3}));
+    // An empty slot has no old one to keep.
+    MakeDir("Replay/kvo_04.rep.tmp");
+    complaints.clear();
+    EXPECT_NE(Run("A --frames 30 --no-paint --record 4", &complaints), 0);
+    ASSERT_EQ(complaints.size(), 1u);
+    EXPECT_NE(complaints[0].find("kvo_04.rep could not be written"), std::string::npos) << complaints[0];
+    EXPECT_EQ(complaints[0].find("old one"), std::string::npos) << complaints[0];
+    EXPECT_FALSE(Exists("Replay/kvo_04.rep"));
 
     fs::remove("Replay/kvo_03.rep.tmp");
     complaints.clear();

@@ -53,6 +53,7 @@
 #include "frame/data_files.h"
 #include "frame/frame_state.h"
 #include "frame/input_replay.h"
+#include "frame/plain_files.h"
 #include "stage/effects.h"
 #include "stage/run_record.h"
 #include "stage/stage.h"
@@ -284,6 +285,15 @@ int RecordPictureHashes(const char* path) {
     return 0;
 }
 
+// A replay that is there to be read, whatever it holds.
+bool ReplayFileReadable(const char* name) {
+    const std::string path = std::string("Replay\\") + name;
+    std::FILE* file = OpenGameFile(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    std::fclose(file);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -326,6 +336,7 @@ int main(int argc, char** argv) {
         if (!IsReplayNameSafe(o.play)) refusal = "is no safe replay name (1 to 24 bytes, no folder, no \"..\")";
         else if (ReadPlayableReplayHeader(o.play, &header)) refusal = nullptr;
         else if (ReadReplayHeader(o.play, &header)) refusal = "breaks the replay rules (stage, frame count or length)";
+        else if (ReplayFileReadable(o.play)) refusal = "is too short to hold a replay header";
         else refusal = "is missing or cannot be read";
         if (refusal) {
             std::fprintf(stderr, "stage_run: Replay/%s %s\n", o.play, refusal);
@@ -400,9 +411,12 @@ int main(int argc, char** argv) {
     if (o.recordSlot != 0 && ReplayMode == ReplayRecording) {
         ReplaySlot = o.recordSlot;
         FinalScore = static_cast<uint32_t>(CurrentRunRecord.score);
+        char slot[32];
+        std::snprintf(slot, sizeof slot, "Replay/kvo_%02d.rep", o.recordSlot);
+        std::error_code error;
+        const bool hadOne = std::filesystem::exists(slot, error);
         if (!EndReplay(&ReplayMode)) {
-            std::fprintf(stderr, "stage_run: Replay/kvo_%02d.rep could not be written (the old one stays)\n",
-                         o.recordSlot);
+            std::fprintf(stderr, "stage_run: %s could not be written%s\n", slot, hadOne ? " (the old one stays)" : "");
             rc = 1;
         }
     }
