@@ -23,8 +23,8 @@ mkdir -p "$game/MapData"
 before="$(cd "$game" && find . -type f | sort | xargs sha256sum)"
 prepare_game_folder "$build" "$game"
 prepare_game_folder "$build" "$game"
-# The missing stand-in maps come in beside the edited one, and the build's demo.
-after="$(cd "$game" && find . -type f -not -name '0[0-24-7].vxe' -not -name demo1.dat | sort | xargs sha256sum)"
+# The missing stand-in maps come in beside the edited one, and the build's demo and its stamp.
+after="$(cd "$game" && find . -type f -not -name '0[0-24-7].vxe' -not -name 'demo1.dat*' | sort | xargs sha256sum)"
 [ "$before" = "$after" ] || fail "the player's files changed: $before // $after"
 [ "$(ls "$game/MapData" | wc -l)" = 8 ] || fail "the stand-in maps were not put in"
 for folder in Data Replay ScreenShot MapData Wallpaper; do
