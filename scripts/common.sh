@@ -21,7 +21,7 @@ TEST_PACKAGES=(
 install_packages() {
   local missing=() installed p
   installed=" $(dpkg-query -W -f='${Package}:${Status}\n' "$@" 2>/dev/null |
-    sed -n 's/:install ok installed$//p' | tr '\n' ' ') "
+    sed -n 's/:install ok installed$//p' | tr '\n' ' ' || true) "
   for p in "$@"; do
     [[ "$installed" == *" $p "* ]] || missing+=("$p")
   done
