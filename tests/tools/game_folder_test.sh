@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game-folder set-up of ./run over a player's own files: a marked archive and a loose
 # resource folder survive repeated set-ups byte for byte, the stand-in archive goes only
-# into a folder without resources, and the build-owned mode always replaces.
+# into a folder without resources, and the build-owned mode always replaces; the package
+# check and the configure step of ./run skip what is done already.
 # Usage: game_folder_test.sh <build dir>
 set -euo pipefail
 build="$(realpath "$1")"
@@ -65,4 +66,30 @@ mkdir -p "$game"
 echo "old stand-ins" >"$game/Resource.vxa"
 prepare_game_folder "$build" "$game" --refresh
 cmp -s "$stand_in" "$game/Resource.vxa" || fail "--refresh kept an old archive"
-echo "game folder set-up: player files kept"
+# The package check: one query, and only what is not installed goes to apt-get (stubbed).
+apt-get() { echo "apt-get $*" >>"$work/apt.log"; }
+sudo() { "$@"; }
+: >"$work/apt.log"
+install_packages bash coreutils
+[ ! -s "$work/apt.log" ] || fail "installed packages were installed again: $(cat "$work/apt.log")"
+install_packages bash zanthira-no-such-package coreutils
+[ "$(tail -1 "$work/apt.log")" = "apt-get install -y zanthira-no-such-package" ] ||
+  fail "the missing package was not asked for: $(cat "$work/apt.log")"
+unset -f apt-get sudo
+
+# The configure step is skipped only for a build folder of this source, Ninja and the same values.
+cached="$work/configured"
+mkdir -p "$cached"
+touch "$cached/build.ninja"
+printf '%s\n' "# a comment" "CMAKE_HOME_DIRECTORY:INTERNAL=$ROOT" "CMAKE_GENERATOR:INTERNAL=Ninja" \
+  "CMAKE_BUILD_TYPE:STRING=Release" "BUILD_TESTING:BOOL=OFF" >"$cached/CMakeCache.txt"
+configured_alike "$cached" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF || fail "the same options configured again"
+for options in -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DZANTHIRA_BENCH=OFF -DBUILD_TESTING= -GNinja; do
+  if configured_alike "$cached" "$options"; then fail "$options passed for configured"; fi
+done
+sed -i 's/=Ninja$/=Unix Makefiles/' "$cached/CMakeCache.txt"
+if configured_alike "$cached" -DBUILD_TESTING=OFF; then fail "another generator passed"; fi
+sed -i 's/=Unix Makefiles$/=Ninja/; s|^CMAKE_HOME_DIRECTORY:INTERNAL=.*|CMAKE_HOME_DIRECTORY:INTERNAL=/elsewhere|' "$cached/CMakeCache.txt"
+if configured_alike "$cached" -DBUILD_TESTING=OFF; then fail "another source passed"; fi
+if configured_alike "$work/none" -DBUILD_TESTING=OFF; then fail "a missing build folder passed"; fi
+echo "game folder set-up: player files kept, packages asked for once, configure skipped alike"
