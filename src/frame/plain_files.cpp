@@ -88,9 +88,9 @@ bool SavePlainFile(const char* gamePath, const PlainFilePiece* pieces, int piece
     char temporary[520];
     if (!MakePlainPath(gamePath, path, sizeof path)) return false;
     std::snprintf(temporary, sizeof temporary, "%s.tmp", path);
-    // A temporary left by an earlier save, or a link planted at its name, goes; the new one
-    // is made afresh so that nothing is written through a link. unlink leaves a folder
-    // there, and the exclusive create then fails the save.
+    // A temporary left by an earlier save, or a link planted at its name, goes, and the new
+    // one is created exclusively, never through a link. A folder, FIFO or device at that
+    // name is left alone and fails the save.
     std::error_code error;
     const std::filesystem::file_type type = std::filesystem::symlink_status(temporary, error).type();
     if (type == std::filesystem::file_type::regular || type == std::filesystem::file_type::symlink)
