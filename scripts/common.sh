@@ -41,7 +41,7 @@ configure_and_build() {
   if ! configured_alike "$dir" -DCMAKE_BUILD_TYPE="$type" "$@"; then
     cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
   fi
-  cmake --build "$dir" -j "$JOBS"
+  ninja -C "$dir" -j "$JOBS"
 }
 
 # configured_alike DIR -DNAME=VALUE...: true when DIR's cache holds this source, the Ninja
