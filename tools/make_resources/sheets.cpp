@@ -1178,9 +1178,11 @@ Canvas PaintSheet(const SpriteSheetEntry& e) {
         if (n >= 1 && n <= 6)
             PaintHudPanel(c, cell, n - 1);
         else if (n == 7) {
-            FillRect(c, 0, 0, cell.w, cell.h, Rgb{200, 190, 230});
-            FillRect(c, 2, 2, cell.w - 4, cell.h - 4, Rgb{24, 22, 48});
-            FillRect(c, 2, 2, cell.w - 4, 3, Rgb{70, 60, 120});
+            // The message window keeps off the HUD's lap label at its right (from x 480).
+            const int w = 480;
+            FillRect(c, 0, 0, w, cell.h, Rgb{200, 190, 230});
+            FillRect(c, 2, 2, w - 4, cell.h - 4, Rgb{24, 22, 48});
+            FillRect(c, 2, 2, w - 4, 3, Rgb{70, 60, 120});
         } else {
             // A drifting pattern: diagonal stripes that repeat every 32 pixels.
             for (int y = 0; y < cell.h; ++y)
