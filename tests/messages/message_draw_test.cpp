@@ -1,11 +1,15 @@
 // The window's pixels on the headless screen, with flat-colour "win7" and "face" cells:
-// the slide, the red tint, when nothing is drawn, and lines drawn as plain text.
+// the slide, the red tint, when nothing is drawn, lines drawn as plain text, and every line
+// of every table ending left of the HUD's lap label.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "message_fixture.h"
+#include "platform/gbk.h"
 #include "platform/platform_internal.h"
 
 namespace {
@@ -136,6 +140,49 @@ TEST_F(MessageDrawTest, LinesAreDrawnAsWritten) {
     std::vector<uint32_t> literal(platform::BackScreen(), platform::BackScreen() + 640 * 480);
     EXPECT_FALSE(ScreenBlank());
     EXPECT_TRUE(window == literal);
+}
+
+// The window's cell leaves its last 32 columns clear for the HUD's lap label (from x 480),
+// and the records' news view uses the same window: the longest line of any table, drawn
+// where the window draws it (with its shadow a pixel to the right), ends left of x 480.
+TEST_F(MessageDrawTest, EveryLineEndsLeftOfTheLapLabel) {
+    std::set<std::string> lines;
+    auto collect = [&](const Message* table, int count) {
+        for (int m = 0; m < count; ++m)
+            for (const MessageRecord& rec : table[m].records)
+                for (const char* line : {rec.line1, rec.line2})
+                    if (line[0] != '\0') lines.insert(line);
+    };
+    for (int stage = 0; stage < 8; ++stage) {
+        StageNumber = stage;
+        BuildMissionMessageTable();
+        BuildEventDialogueTable();
+        collect(MissionMessages, MissionMessageCount);
+        collect(EventDialogues, EventDialogueCount);
+    }
+    BuildTipMessageTable();
+    BuildNewsTables();
+    collect(TipMessages, TipMessageCount);
+    collect(NewsMessagesA, NewsMessageCountA);
+    collect(NewsMessagesB, NewsMessageCountB);
+    collect(NewsArchive, NewsArchiveCount);
+    ASSERT_GT(lines.size(), 500u);
+    const unsigned int shadow = GetColor(255, 255, 255);
+    int widest = -1;
+    std::string widestLine;
+    for (const std::string& line : lines) {
+        ClearScreen();
+        SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 255);
+        DrawFormatStringToHandle(77, 436, shadow, MessageFont, "%s", line.c_str());
+        DrawFormatStringToHandle(76, 435, ColourPink, MessageFont, "%s", line.c_str());
+        int right = -1;
+        for (int y = 426; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                if (Px(x, y) & 0xFFFFFF) right = std::max(right, x);
+        if (right > widest) widest = right, widestLine = line;
+    }
+    EXPECT_GT(widest, 76 + 200);  // drawn at all
+    EXPECT_LT(widest, 480) << GbkToUtf8(widestLine);
 }
 
 }  // namespace

@@ -398,8 +398,10 @@ Placed PlaceInk(const SheetPixels& sheet, int frame, double x, double y, double 
                   x + (r + 1 - e.cellWidth / 2.0) * scale, y + (b + 1 - e.cellHeight / 2.0) * scale + low};
 }
 
-bool Overlap(const Placed& a, const Placed& b) {
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+// Closer than 2 pixels: fewer than two clear pixels between the two outlines.
+bool TooClose(const Placed& a, const Placed& b) {
+    const double gap = 2;
+    return a.left < b.right + gap && b.left < a.right + gap && a.top < b.bottom + gap && b.top < a.bottom + gap;
 }
 
 std::string Show(const Placed& p) {
@@ -409,43 +411,85 @@ std::string Show(const Placed& p) {
     return text;
 }
 
-// Drawn where the title draws them, no caption or sub-caption runs into its neighbour, the
-// logo, the stage letter or the panel's edges: the menu with each item lit (its caption bobs
-// up to 6 pixels down, the next item dimmed at three quarters), the heading and sub-caption of
-// the stage choice and the menu screens over the logo and the panel's top edge, and the
-// stage choice's own words over the stage picture.
+// The frame of the stage picture drawn at (320, 160): the 3-pixel bands along the edges of
+// its ink (the words inside the picture stand over the picture, not over its frame).
+std::vector<Placed> PictureFrame(const SheetPixels& pictures, int stage) {
+    const Placed p = PlaceInk(pictures, stage, 320, 160, 1.0);
+    const double band = 3;
+    return {Placed{p.what + " top edge", p.left, p.top, p.right, p.top + band},
+            Placed{p.what + " bottom edge", p.left, p.bottom - band, p.right, p.bottom},
+            Placed{p.what + " left edge", p.left, p.top, p.left + band, p.bottom},
+            Placed{p.what + " right edge", p.right - band, p.top, p.right, p.bottom}};
+}
+
+// Drawn where the title draws them, every caption and sub-caption keeps 2 pixels from its
+// neighbours: the menu with each item lit (its caption bobs up to 6 pixels down, the others
+// dimmed at three quarters), the heading and sub-caption of the stage choice and the menu
+// screens (clear of the logo; the translucent panel's edge may be crossed), and the stage
+// choice's words, labels and option labels, clear of one another and of the picture's frame.
 TEST_F(MakeResources, TitleCaptionsClearTheirNeighbours) {
     const SheetPixels captions = ReadSheet(first, "font07"), subs = ReadSheet(first, "font17"),
                       words = ReadSheet(first, "font12"), names = ReadSheet(first, "font09"),
+                      places = ReadSheet(first, "font18"), labels = ReadSheet(first, "font10"),
+                      options = ReadSheet(first, "font20"), pictures = ReadSheet(first, "tef02"),
                       logo = ReadSheet(first, "tit1"), logoLine = ReadSheet(first, "tit2");
     std::vector<std::pair<Placed, Placed>> pairs;
     for (int k = 0; k < 6; ++k) {
         const double y = 195 + 45 * k;
         const Placed lit = PlaceInk(captions, k, 112, y, 1.0, 6), sub = PlaceInk(subs, k, 112, y + 20, 1.0);
         pairs.push_back({lit, sub});
-        if (k < 5) pairs.push_back({sub, PlaceInk(captions, k + 1, 112, y + 45, 0.75)});
-        if (k < 5) pairs.push_back({lit, PlaceInk(captions, k + 1, 112, y + 45, 0.75)});
+        if (k < 5) {
+            const Placed next = PlaceInk(captions, k + 1, 112, y + 45, 0.75);
+            pairs.push_back({sub, next});
+            pairs.push_back({lit, next});
+            pairs.push_back({PlaceInk(captions, k, 112, y, 0.75), next});
+        }
         if (k > 0) pairs.push_back({lit, PlaceInk(captions, k - 1, 112, y - 45, 0.75)});
     }
-    const Placed edge{"the panel's top edge", 0, 60, 640, 65};
     const Placed logoAbove = PlaceInk(logo, 0, 214, 60, 1.0), lineAbove = PlaceInk(logoLine, 0, 214, 115, 1.0);
     const Placed choose = PlaceInk(words, 11, 320, 95, 1.0);
-    // The big letter in the stage picture's corner (the picture is 300 x 168 at (320, 160)).
-    const Placed letter{"the stage picture's letter", 170 + 8, 76 + 8, 170 + 78, 76 + 78};
     for (int h = 0; h < 4; ++h) {
         const Placed heading = PlaceInk(captions, h, 320, 40, 1.0), sub = PlaceInk(subs, h, 320, 65, 1.0);
         for (const Placed& p : {heading, sub}) {
-            pairs.push_back({p, edge});
             pairs.push_back({p, logoAbove});
             pairs.push_back({p, lineAbove});
         }
         pairs.push_back({heading, sub});
-        if (h == 0) pairs.push_back({sub, choose});
     }
-    pairs.push_back({choose, letter});
-    for (int s = 0; s < 8; ++s)
-        for (int d : {-12, 12}) pairs.push_back({choose, PlaceInk(names, s, 320 + d, 150, 1.0)});
-    for (const auto& [a, b] : pairs) EXPECT_FALSE(Overlap(a, b)) << Show(a) << "\n  runs into " << Show(b);
+    const Placed enter = PlaceInk(subs, 0, 320, 65, 1.0);
+    pairs.push_back({enter, choose});
+    // The stage choice, with each stage's picture, name and place, and the slide at its widest.
+    for (int s = 0; s < 8; ++s) {
+        const std::vector<Placed> frame = PictureFrame(pictures, s);
+        // The big letter in the picture's corner.
+        const Placed letter{"the stage picture's letter", 170 + 8, 76 + 8, 170 + 78, 76 + 78};
+        std::vector<Placed> stageWords = {enter, choose};
+        for (int d : {-13, 0, 13}) {
+            const Placed name = PlaceInk(names, s, 320 + d, 150, 1.0);
+            const Placed place = PlaceInk(places, s, 320, 180 + std::abs(d) / 4, 1.0);
+            pairs.push_back({choose, name});
+            pairs.push_back({name, place});
+            stageWords.push_back(name);
+            stageWords.push_back(place);
+            for (int row = 0; row < 4; ++row) {
+                static const int labelFrame[4] = {1, 2, 0, 3}, labelY[4] = {240, 270, 300, 350};
+                const Placed label = PlaceInk(labels, labelFrame[row], 280 + d, labelY[row], 1.0);
+                stageWords.push_back(label);
+                if (row == 0)
+                    for (int value = 6; value <= 8; ++value) stageWords.push_back(PlaceInk(labels, value, 330 + d, 240, 1.0));
+            }
+        }
+        const Placed optionA = PlaceInk(options, 6, 290, 200, 0.5), optionB = PlaceInk(options, 7, 370, 200, 0.5);
+        pairs.push_back({optionA, optionB});
+        for (const Placed& p : {optionA, optionB}) {
+            for (int d : {-13, 0, 13}) pairs.push_back({p, PlaceInk(places, s, 320, 180 + std::abs(d) / 4, 1.0)});
+            stageWords.push_back(p);
+        }
+        pairs.push_back({choose, letter});
+        for (const Placed& w : stageWords)
+            for (const Placed& edge : frame) pairs.push_back({w, edge});
+    }
+    for (const auto& [a, b] : pairs) EXPECT_FALSE(TooClose(a, b)) << Show(a) << "\n  comes within 2 pixels of " << Show(b);
 }
 
 }  // namespace

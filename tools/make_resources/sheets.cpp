@@ -41,8 +41,9 @@ const std::vector<WordSheet>& WordSheets() {
          {255, 255, 255},
          0},
         {"font07", {"开始游戏", "最高记录", "录像回放", "游戏设置", "奇迹记录", "结束游戏"}, 42, {255, 250, 235}, 1},
-        // The footer under the press-start prompt: the two buttons a new player needs, default keys.
-        {"font08", {"ATTACK(Z) 决定 · JUMP(X) 返回"}, 14, {230, 230, 255}, 0},
+        // The footer under the press-start prompt: the two buttons a new player needs, by the
+        // buttons' names (the key configuration can put them on other keys).
+        {"font08", {"ATTACK 决定 · JUMP 返回"}, 14, {230, 230, 255}, 0},
         {"font09",
          {"STAGE A", "STAGE B", "STAGE C", "STAGE D", "STAGE E", "STAGE F", "STAGE G", "STAGE H"},
          46,
@@ -74,7 +75,7 @@ const std::vector<WordSheet>& WordSheets() {
          0},
         {"font19", {"BOSS"}, 16, {255, 120, 120}, 1},
         {"font20",
-         {"消耗 1 点奇迹,", "确定购买吗?", "奇迹一览", "插图画廊", "新闻存档", "音乐室", "苛刻模式", "二倍速",
+         {"消耗 1 点奇迹,", "确定购买吗?", "奇迹一览", "插图画廊", "新闻存档", "音乐室", "一击必杀", "二倍速",
           "新闻增量", "返回标题", "未购买", "开", "关", "是", "否", "奇迹点数", "游戏时间"},
          19,
          {255, 255, 255},
@@ -97,10 +98,34 @@ const std::vector<WordSheet>& WordSheets() {
          0},
         {"c_logo", {"ZANTHIRA TEAM"}, 34, {255, 255, 255}, 1},
         {"c_logo2", {"STAND-IN RESOURCES"}, 10, {200, 200, 220}, 0},
-        {"tit2", {"赞希拉 ~ 少女与精灵的巡礼 ~"}, 40, {255, 255, 255}, 1},
-        {"tit3", {"~ 八座据点的祈愿 ~"}, 26, {255, 220, 240}, 0},
     };
     return sheets;
+}
+
+// The play options' labels also stand at half size on the stage choice, their only place
+// there: bold lettering the cell's full height, without a rim, fitted to 2 x 2 blocks (a
+// block is ink when half its pixels are), so that halving gives back each stroke instead of
+// a blur or a gap.
+void PaintHalfSizeLabel(Canvas& c, const Cell& cell, const char* utf8, Rgb fill) {
+    Canvas full = MakeCanvas(cell.w, cell.h + 2, KeyGreen);
+    TextStyle style;
+    style.pixelSize = cell.h + 2;
+    style.fill = fill;
+    style.bold = 1;
+    style.rimWidth = 0;
+    DrawText(full, Cell{0, 0, full.width, full.height}, utf8, style, AlignLeft);
+    auto ink = [&](int x, int y) {
+        const Rgb p = PixelAt(full, x, y);
+        return !(p.r == KeyGreen.r && p.g == KeyGreen.g && p.b == KeyGreen.b);
+    };
+    // The blocks go one row down in the cell, whose top and bottom rows stay clear.
+    for (int by = 0; by + 1 < full.height && by + 3 < cell.h; by += 2)
+        for (int bx = 0; bx + 1 < cell.w; bx += 2) {
+            const int count = ink(bx, by) + ink(bx + 1, by) + ink(bx, by + 1) + ink(bx + 1, by + 1);
+            if (count < 2) continue;
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx) PutPixel(c, cell.x + bx + dx, cell.y + 1 + by + dy, fill);
+        }
 }
 
 void PaintWords(Canvas& c, const SpriteSheetEntry& e, const WordSheet& w) {
@@ -119,14 +144,20 @@ void PaintWords(Canvas& c, const SpriteSheetEntry& e, const WordSheet& w) {
         if (Is(e, "font20") && (f == 0 || (f >= 10 && f <= 14))) align = AlignCentre;
         // The stage choice's "选择关卡" stands centred over the picture, clear of its corner letter.
         if (Is(e, "font12") && f == 11) align = AlignCentre;
-        // A menu caption and its sub-caption share 45 pixels with the next item: the caption
-        // (which bobs down a little when lit) keeps to the middle rows of its cell, the
-        // sub-caption to the lower half of its own, below the panel's top edge when it
-        // heads a screen.
-        if (Is(e, "font07")) cell = Cell{cell.x, cell.y + 19, cell.w, 27};
+        // A menu caption and its sub-caption share 45 pixels with the next item, the caption
+        // bobbing down a little when lit: both keep to the upper rows of their cells, so that
+        // each clears the next by 2 pixels, and the sub-caption heading a screen (at y 65)
+        // ends 2 pixels above the stage picture (from y 76).
+        if (Is(e, "font07")) cell = Cell{cell.x, cell.y + 4, cell.w, 28};
         if (Is(e, "font17")) {
-            cell = Cell{cell.x, cell.y + 18, cell.w, 18};
+            cell = Cell{cell.x, cell.y + 5, cell.w, 17};
             style.rimWidth = 1;
+        }
+        // The stage's place name keeps above the option labels (from y 195) while it slides.
+        if (Is(e, "font18")) cell = Cell{cell.x, cell.y, cell.w, 22};
+        if (Is(e, "font20") && (f == 6 || f == 7)) {
+            PaintHalfSizeLabel(c, cell, w.words[f], f == 6 ? Rgb{255, 84, 64} : Rgb{255, 170, 40});
+            continue;
         }
         DrawText(c, cell, w.words[f], style, align);
     }
@@ -1078,6 +1109,49 @@ void PaintEffect(Canvas& c, const SpriteSheetEntry& e, int f) {
     Glow(c, cell, r, White, EffectColour(f));
 }
 
+// The logo's three lines. In the menu the logo stands at the top left, and the high scores,
+// the replay list, the settings and the key configuration draw their headings and first rows
+// over it: all its lettering is in the first line, in the upper left (menu rows 12 to 84,
+// columns 4 to 218), clear of those screens' items; the second and third lines are a thin
+// dark rule and a small dark diamond, which can lie under a row without lighting it.
+void PaintLogoLine(Canvas& c, const Cell& cell, int line) {
+    constexpr int Width = 214;  // the lettering's columns, from the cell's left edge
+    const Rgb dusk = {40, 26, 78};
+    const double mid = cell.x + Width / 2.0;
+    auto diamond = [&](double x, double y, double r) {
+        Point d[] = {{x, y - r}, {x + r, y}, {x, y + r}, {x - r, y}};
+        FillPolygon(c, d, 4, dusk, &cell);
+    };
+    if (line == 0) {
+        TextStyle name;
+        name.pixelSize = 64;
+        name.fill = Rgb{255, 220, 110};
+        name.bold = 3;
+        name.rimWidth = 4;
+        name.rim = Rgb{90, 30, 60};
+        DrawText(c, Cell{cell.x, cell.y, Width, 44}, "ZANTHIRA", name);
+        TextStyle sub;
+        sub.pixelSize = 15;
+        sub.fill = White;
+        sub.rimWidth = 2;
+        DrawText(c, Cell{cell.x, cell.y + 43, Width, 17}, "赞希拉 ~ 少女与精灵的巡礼 ~", sub);
+        sub.fill = Rgb{255, 214, 236};
+        DrawText(c, Cell{cell.x, cell.y + 58, Width, 17}, "~ 八座据点的祈愿 ~", sub);
+        return;
+    }
+    const double y = cell.y + (line == 1 ? 7.0 : cell.h / 2.0);
+    if (line == 1) {
+        DrawLine(c, cell.x + 24, y, cell.x + Width - 24, y, 2, dusk, &cell);
+        diamond(cell.x + 24.0, y, 3.5);
+        diamond(cell.x + Width - 24.0, y, 3.5);
+    }
+    diamond(mid, y, 5);
+    if (line == 2) {
+        FillEllipse(c, mid - 12, y, 2, 2, dusk, &cell);
+        FillEllipse(c, mid + 12, y, 2, 2, dusk, &cell);
+    }
+}
+
 }  // namespace
 
 Canvas PaintSheet(const SpriteSheetEntry& e) {
@@ -1086,12 +1160,11 @@ Canvas PaintSheet(const SpriteSheetEntry& e) {
 
     for (const WordSheet& w : WordSheets()) {
         if (name == w.name) {
-            if (name == "xx2" || name == "tit2" || name == "tit3") {
-                // Cards and logo lines stand on a soft plate of their own.
+            if (name == "xx2") {
+                // The cards stand on a soft plate of their own.
                 for (int f = 0; f < e.frames; ++f) {
                     Cell cell = CellOf(e, f);
-                    if (name == "xx2")
-                        FillEllipse(c, Cx(cell), Cy(cell), cell.w / 2.0 - 4, cell.h / 2.0 - 10, Rgb{40, 30, 80}, &cell);
+                    FillEllipse(c, Cx(cell), Cy(cell), cell.w / 2.0 - 4, cell.h / 2.0 - 10, Rgb{40, 30, 80}, &cell);
                 }
             }
             PaintWords(c, e, w);
@@ -1105,9 +1178,11 @@ Canvas PaintSheet(const SpriteSheetEntry& e) {
         if (n >= 1 && n <= 6)
             PaintHudPanel(c, cell, n - 1);
         else if (n == 7) {
-            FillRect(c, 0, 0, cell.w, cell.h, Rgb{200, 190, 230});
-            FillRect(c, 2, 2, cell.w - 4, cell.h - 4, Rgb{24, 22, 48});
-            FillRect(c, 2, 2, cell.w - 4, 3, Rgb{70, 60, 120});
+            // The message window keeps off the HUD's lap label at its right (from x 480).
+            const int w = 480;
+            FillRect(c, 0, 0, w, cell.h, Rgb{200, 190, 230});
+            FillRect(c, 2, 2, w - 4, cell.h - 4, Rgb{24, 22, 48});
+            FillRect(c, 2, 2, w - 4, 3, Rgb{70, 60, 120});
         } else {
             // A drifting pattern: diagonal stripes that repeat every 32 pixels.
             for (int y = 0; y < cell.h; ++y)
@@ -1160,16 +1235,8 @@ Canvas PaintSheet(const SpriteSheetEntry& e) {
         }
         return c;
     }
-    if (name == "tit1") {
-        Cell cell = CellOf(e, 0);
-        TextStyle style;
-        style.pixelSize = 90;
-        style.fill = Rgb{255, 220, 110};
-        style.bold = 4;
-        style.rimWidth = 5;
-        style.rim = Rgb{90, 30, 60};
-        // The left part only: in the menu the logo stands left of the screens' headings.
-        DrawText(c, Cell{cell.x, cell.y, 250, cell.h}, "ZANTHIRA", style);
+    if (name == "tit1" || name == "tit2" || name == "tit3") {
+        PaintLogoLine(c, CellOf(e, 0), name[3] - '1');
         return c;
     }
     if (name == "csl") {
@@ -1282,12 +1349,18 @@ Canvas PaintSheet(const SpriteSheetEntry& e) {
         return c;
     }
     if (name == "back2") {
+        // The two halves make one picture (and turn apart in the title's records transition):
+        // one frame around the whole, no edge where they meet.
+        const Rgb gold = {200, 170, 110};
         for (int f = 0; f < 2; ++f) {
             Cell cell = CellOf(e, f);
             VerticalGradient(c, cell, Rgb{40, 30, 70}, Rgb{20, 20, 40});
-            Frame(c, Cell{cell.x + 8, cell.y + 8, cell.w - 16, cell.h - 16}, 2, Rgb{200, 170, 110});
+            const int outer = f == 0 ? cell.x + 8 : cell.x + cell.w - 10;
+            FillRect(c, f == 0 ? cell.x + 8 : cell.x, cell.y + 8, cell.w - 8, 2, gold);
+            FillRect(c, f == 0 ? cell.x + 8 : cell.x, cell.y + cell.h - 10, cell.w - 8, 2, gold);
+            FillRect(c, outer, cell.y + 8, 2, cell.h - 16, gold);
             for (int i = 0; i < 5; ++i)
-                FillStar(c, cell.x + 40 + i * 60, cell.y + 450, 6, 2.5, 4, 0, Rgb{200, 170, 110}, &cell);
+                FillStar(c, cell.x + 40 + i * 60, cell.y + 450, 6, 2.5, 4, 0, gold, &cell);
         }
         return c;
     }
@@ -1300,8 +1373,11 @@ Canvas PaintSheet(const SpriteSheetEntry& e) {
         return c;
     }
     if (name == "tef02") {
+        // The stage choice's labels stand under the picture from y 228 (the picture's cell
+        // spans 76 to 243): its bottom rows stay see-through so that the frame ends above them.
         for (int f = 0; f < e.frames; ++f) {
             Cell cell = CellOf(e, f);
+            cell.h -= 17;
             ScaleInto(c, cell, PaintBackground(f));
             Frame(c, cell, 3, Rgb{255, 240, 200});
             char letter[2] = {static_cast<char>('A' + f), 0};
