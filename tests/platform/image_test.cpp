@@ -655,6 +655,32 @@ TEST_F(ImageTest, DamagedFilesAreRefusedWithoutHarm) {
     EXPECT_FALSE(Load(Put("text.dat", Bytes{'h', 'e', 'l', 'l', 'o'}), &image));
 }
 
+// A file read whole and decoded from memory (as loads on the worker pool do) gives what the
+// stream gives: the same verdict and the same pixels, for every reader, whole or cut.
+TEST_F(ImageTest, DecodingFromMemoryMatchesTheStream) {
+    Bytes bmp = MakeBmp24(false);
+    bmp[18] = 0xFF, bmp[19] = 0xFF, bmp[20] = 0xFF, bmp[21] = 0x7F;
+    const Bytes files[] = {MakeBmp24(false), MakeBmp24(true), MakeBmp8(), MakeBmpRle(8), MakeBmpRle(4),
+                           MakePicturePng(), MakeJpeg(), MakeTga32(), MakeTgaRle24(), MakeTgaMapped(),
+                           MakeDdsArgb(), MakeDxt1(false), MakeTheora(), bmp, Bytes{'h', 'i'}, Bytes{}};
+    int taken = 0;
+    for (const Bytes& file : files) {
+        const size_t step = file.size() > 300 ? 53 : 1;
+        for (size_t cut = 0; cut <= file.size(); cut = cut == file.size() ? cut + 1 : std::min(cut + step, file.size())) {
+            SCOPED_TRACE(cut);
+            const Bytes part(file.begin(), file.begin() + static_cast<long>(cut));
+            BaseImage streamed, fromMemory;
+            const bool loaded = Load(Put("file.dat", part), &streamed);
+            ASSERT_EQ(platform::DecodeImageBytes(part.data(), part.size(), &fromMemory), loaded);
+            EXPECT_EQ(fromMemory.width, streamed.width);
+            EXPECT_EQ(fromMemory.height, streamed.height);
+            EXPECT_TRUE(fromMemory.pixels == streamed.pixels);
+            taken += loaded && cut == file.size();
+        }
+    }
+    EXPECT_EQ(taken, 13);  // every whole picture
+}
+
 // ---- graphs: key, whole images, cells
 
 // The colour the back screen shows at (x, y) after drawing graph at (0, 0) over blue.
