@@ -24,8 +24,9 @@ public:
     // Loads everything added (paths and handle slots must live until here) and empties the batch.
     void Run();
 
+    struct Load;  // one load added; defined where it is run
+
 private:
-    struct Load;
     std::vector<Load> loads_;
 };
 

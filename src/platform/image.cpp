@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <new>
 
+#include "platform/draw_internal.h"
 #include "platform/graph_loads.h"
 #include "platform/image_readers.h"
 #include "platform/workers.h"
@@ -233,7 +234,65 @@ struct GraphLoadBatch::Load {
     std::vector<uint8_t> bytes;
     bool decoded = false;
     BaseImage image;
+    // Made on the pool from the decoded image: the graphs in handle order, up to the first
+    // that could not be made. cellsOutside: the cut leaves the image, so no graph at all.
+    bool recordsMade = false;
+    bool cellsOutside = false;
+    std::vector<GraphRecord> records;
 };
+
+namespace {
+
+// The graph records a decoded load gives, as its one-by-one load would make them.
+void MakeRecords(GraphLoadBatch::Load& load, bool key) {
+    using Load = GraphLoadBatch::Load;
+    load.recordsMade = true;
+    BaseImage& image = load.image;
+    if (load.kind != Load::Div) {
+        load.records.resize(1);
+        if (!MakeGraphRecordInPlace(&image, load.kind == Load::Whole && key, &load.records[0])) load.records.clear();
+        return;
+    }
+    const int64_t usedColumns = load.allNum < load.xNum ? load.allNum : load.xNum;
+    const int64_t usedRows = (static_cast<int64_t>(load.allNum) + load.xNum - 1) / load.xNum;
+    if (usedColumns * load.xSize > image.width || usedRows * load.ySize > image.height) {
+        load.cellsOutside = true;
+        return;
+    }
+    if (load.allNum == 1 && load.xSize == image.width && load.ySize == image.height) {
+        load.records.resize(1);
+        if (!MakeGraphRecordInPlace(&image, key, &load.records[0])) load.records.clear();
+        return;
+    }
+    load.records.reserve(static_cast<size_t>(load.allNum));
+    for (int i = 0; i < load.allNum; ++i) {
+        GraphRecord g;
+        if (!MakeGraphRecordFromRect(image, (i % load.xNum) * load.xSize, (i / load.xNum) * load.ySize, load.xSize,
+                                     load.ySize, key, &g))
+            break;
+        load.records.push_back(std::move(g));
+    }
+    image = BaseImage{};
+}
+
+// Adds the records in order, with CutDivGraph's rule: when one cannot be made or added,
+// the ones before it are released again and every slot is -1.
+void AddDivRecords(GraphLoadBatch::Load& load) {
+    if (load.cellsOutside) return;
+    int* handles = load.handles;
+    bool whole = load.records.size() == static_cast<size_t>(load.allNum);
+    for (size_t i = 0; i < load.records.size() && whole; ++i) {
+        handles[i] = GraphTable.Add(std::move(load.records[i]));
+        whole = handles[i] != -1;
+    }
+    if (whole) return;
+    for (int j = 0; j < load.allNum; ++j) {
+        if (handles[j] != -1) DeleteGraph(handles[j]);
+        handles[j] = -1;
+    }
+}
+
+}  // namespace
 
 GraphLoadBatch::GraphLoadBatch() = default;
 GraphLoadBatch::~GraphLoadBatch() = default;
@@ -284,11 +343,20 @@ void GraphLoadBatch::Run() {
     // The pictures on every worker, largest first so that no large one starts last.
     std::stable_sort(toDecode.begin(), toDecode.end(),
                      [&](int a, int b) { return loads_[a].bytes.size() > loads_[b].bytes.size(); });
+    const bool key = TransColorIsSet();
     RunOnWorkers(static_cast<int>(toDecode.size()), [&](int item, int /*worker*/) {
         Load& load = loads_[toDecode[item]];
         ImageSource src;
         SetMemorySource(&src, load.bytes.data(), load.bytes.size(), load.declaredSize);
         load.decoded = RunImageChain(src, &load.image);
+        load.bytes = {};
+        if (!load.decoded) return;
+        try {
+            MakeRecords(load, key);
+        } catch (const std::bad_alloc&) {
+            load.records.clear();  // as a graph that cannot be made: this load gives -1
+            load.recordsMade = true;
+        }
     });
 
     // The graphs, in order, on this thread: handles come out as they would one by one.
@@ -305,6 +373,15 @@ void GraphLoadBatch::Run() {
                 case Load::Whole: *load.handles = LoadGraph(load.path, 0); break;
                 case Load::Blend: *load.handles = LoadBlendGraph(load.path); break;
             }
+            continue;
+        }
+        if (load.recordsMade) {
+            if (load.kind == Load::Div) {
+                AddDivRecords(load);
+            } else {
+                *load.handles = load.records.empty() ? -1 : GraphTable.Add(std::move(load.records[0]));
+            }
+            load.records = {};
             continue;
         }
         if (load.state == Load::Streamed) load.decoded = LoadImageFile(load.path, &load.image);
