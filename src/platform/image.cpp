@@ -132,30 +132,53 @@ bool StartDivGraph(int allNum, int xNum, int yNum, int xSize, int ySize, int* ha
     return static_cast<int64_t>(allNum) <= static_cast<int64_t>(xNum) * yNum;
 }
 
-// Cells are cut row by row (left to right, then top to bottom) from the image's top-left.
-// On any failure every one of the allNum slots gets -1.
-int CutDivGraph(BaseImage* image, int allNum, int xNum, int xSize, int ySize, int* handles) {
-    // Every cell asked for must lie inside the image.
+// The graph records of a cut, made before any is added to the table, so that a load on the
+// worker pool can make them there: every cell in handle order, up to the first that could
+// not be made. cellsOutside: some cell asked for leaves the image, so there is no graph.
+struct DivCut {
+    std::vector<platform::GraphRecord> records;
+    bool cellsOutside = false;
+};
+
+// Cells are cut row by row (left to right, then top to bottom) from the image's top-left;
+// one cell that is the whole picture takes the image's own texels.
+void MakeDivCut(BaseImage* image, int allNum, int xNum, int xSize, int ySize, bool key, DivCut* cut) {
     const int64_t usedColumns = allNum < xNum ? allNum : xNum;
     const int64_t usedRows = (static_cast<int64_t>(allNum) + xNum - 1) / xNum;
-    if (usedColumns * xSize > image->width || usedRows * ySize > image->height) return -1;
-
-    const bool key = platform::TransColorIsSet();
+    if (usedColumns * xSize > image->width || usedRows * ySize > image->height) {
+        cut->cellsOutside = true;
+        return;
+    }
     if (allNum == 1 && xSize == image->width && ySize == image->height) {
-        handles[0] = platform::CreateGraphFromImageInPlace(image, key);  // one cell, the whole picture
-        return handles[0] == -1 ? -1 : 0;
+        cut->records.resize(1);
+        if (!platform::MakeGraphRecordInPlace(image, key, &cut->records[0])) cut->records.clear();
+        return;
     }
+    cut->records.reserve(static_cast<size_t>(allNum));
     for (int i = 0; i < allNum; ++i) {
-        handles[i] = platform::CreateGraphFromRect(*image, (i % xNum) * xSize, (i / xNum) * ySize, xSize, ySize, key);
-        if (handles[i] == -1) {
-            for (int j = 0; j < allNum; ++j) {
-                if (handles[j] != -1) DeleteGraph(handles[j]);
-                handles[j] = -1;
-            }
-            return -1;
-        }
+        platform::GraphRecord g;
+        if (!platform::MakeGraphRecordFromRect(*image, (i % xNum) * xSize, (i / xNum) * ySize, xSize, ySize, key, &g))
+            break;
+        cut->records.push_back(std::move(g));
     }
-    return 0;
+}
+
+// Adds the cut's graphs in order. When a cell could not be made or added, the ones before
+// it are released again and every one of the allNum slots gets -1.
+int AddDivCut(DivCut* cut, int allNum, int* handles) {
+    if (cut->cellsOutside) return -1;
+    bool whole = cut->records.size() == static_cast<size_t>(allNum);
+    for (size_t i = 0; i < cut->records.size() && whole; ++i) {
+        handles[i] = platform::GraphTable.Add(std::move(cut->records[i]));
+        whole = handles[i] != -1;
+    }
+    cut->records = {};
+    if (whole) return 0;
+    for (int j = 0; j < allNum; ++j) {
+        if (handles[j] != -1) DeleteGraph(handles[j]);
+        handles[j] = -1;
+    }
+    return -1;
 }
 
 }  // namespace
@@ -178,7 +201,9 @@ int LoadDivGraph(const char* path, int allNum, int xNum, int yNum, int xSize, in
     if (!StartDivGraph(allNum, xNum, yNum, xSize, ySize, handles)) return -1;
     BaseImage image;
     if (!platform::LoadImageFile(path, &image)) return -1;
-    return CutDivGraph(&image, allNum, xNum, xSize, ySize, handles);
+    DivCut cut;
+    MakeDivCut(&image, allNum, xNum, xSize, ySize, platform::TransColorIsSet(), &cut);
+    return AddDivCut(&cut, allNum, handles);
 }
 
 namespace platform {
@@ -232,67 +257,22 @@ struct GraphLoadBatch::Load {
     int allNum = 1, xNum = 1, xSize = 0, ySize = 0;
     int64_t declaredSize = 0;
     std::vector<uint8_t> bytes;
-    bool decoded = false;
     BaseImage image;
-    // Made on the pool from the decoded image: the graphs in handle order, up to the first
-    // that could not be made. cellsOutside: the cut leaves the image, so no graph at all.
+    // The graphs' records, made once the picture is decoded (Whole and Blend: records[0]).
     bool recordsMade = false;
-    bool cellsOutside = false;
-    std::vector<GraphRecord> records;
+    DivCut cut;
+
+    void MakeRecords(bool key) {
+        recordsMade = true;
+        if (kind == Div) {
+            MakeDivCut(&image, allNum, xNum, xSize, ySize, key, &cut);
+        } else {
+            cut.records.resize(1);
+            if (!MakeGraphRecordInPlace(&image, kind == Whole && key, &cut.records[0])) cut.records.clear();
+        }
+        image = BaseImage{};
+    }
 };
-
-namespace {
-
-// The graph records a decoded load gives, as its one-by-one load would make them.
-void MakeRecords(GraphLoadBatch::Load& load, bool key) {
-    using Load = GraphLoadBatch::Load;
-    load.recordsMade = true;
-    BaseImage& image = load.image;
-    if (load.kind != Load::Div) {
-        load.records.resize(1);
-        if (!MakeGraphRecordInPlace(&image, load.kind == Load::Whole && key, &load.records[0])) load.records.clear();
-        return;
-    }
-    const int64_t usedColumns = load.allNum < load.xNum ? load.allNum : load.xNum;
-    const int64_t usedRows = (static_cast<int64_t>(load.allNum) + load.xNum - 1) / load.xNum;
-    if (usedColumns * load.xSize > image.width || usedRows * load.ySize > image.height) {
-        load.cellsOutside = true;
-        return;
-    }
-    if (load.allNum == 1 && load.xSize == image.width && load.ySize == image.height) {
-        load.records.resize(1);
-        if (!MakeGraphRecordInPlace(&image, key, &load.records[0])) load.records.clear();
-        return;
-    }
-    load.records.reserve(static_cast<size_t>(load.allNum));
-    for (int i = 0; i < load.allNum; ++i) {
-        GraphRecord g;
-        if (!MakeGraphRecordFromRect(image, (i % load.xNum) * load.xSize, (i / load.xNum) * load.ySize, load.xSize,
-                                     load.ySize, key, &g))
-            break;
-        load.records.push_back(std::move(g));
-    }
-    image = BaseImage{};
-}
-
-// Adds the records in order, with CutDivGraph's rule: when one cannot be made or added,
-// the ones before it are released again and every slot is -1.
-void AddDivRecords(GraphLoadBatch::Load& load) {
-    if (load.cellsOutside) return;
-    int* handles = load.handles;
-    bool whole = load.records.size() == static_cast<size_t>(load.allNum);
-    for (size_t i = 0; i < load.records.size() && whole; ++i) {
-        handles[i] = GraphTable.Add(std::move(load.records[i]));
-        whole = handles[i] != -1;
-    }
-    if (whole) return;
-    for (int j = 0; j < load.allNum; ++j) {
-        if (handles[j] != -1) DeleteGraph(handles[j]);
-        handles[j] = -1;
-    }
-}
-
-}  // namespace
 
 GraphLoadBatch::GraphLoadBatch() = default;
 GraphLoadBatch::~GraphLoadBatch() = default;
@@ -348,14 +328,13 @@ void GraphLoadBatch::Run() {
         Load& load = loads_[toDecode[item]];
         ImageSource src;
         SetMemorySource(&src, load.bytes.data(), load.bytes.size(), load.declaredSize);
-        load.decoded = RunImageChain(src, &load.image);
+        const bool decoded = RunImageChain(src, &load.image);
         load.bytes = {};
-        if (!load.decoded) return;
+        if (!decoded) return;
         try {
-            MakeRecords(load, key);
+            load.MakeRecords(key);
         } catch (const std::bad_alloc&) {
-            load.records.clear();  // as a graph that cannot be made: this load gives -1
-            load.recordsMade = true;
+            load.cut = DivCut{};  // out of memory for these graphs: the load gives -1
         }
     });
 
@@ -366,8 +345,10 @@ void GraphLoadBatch::Run() {
                 case Load::Div: {
                     if (load.state == Load::Skipped) break;
                     BaseImage image;
-                    if (LoadImageFile(load.path, &image))
-                        CutDivGraph(&image, load.allNum, load.xNum, load.xSize, load.ySize, load.handles);
+                    if (!LoadImageFile(load.path, &image)) break;
+                    DivCut cut;
+                    MakeDivCut(&image, load.allNum, load.xNum, load.xSize, load.ySize, key, &cut);
+                    AddDivCut(&cut, load.allNum, load.handles);
                     break;
                 }
                 case Load::Whole: *load.handles = LoadGraph(load.path, 0); break;
@@ -375,29 +356,13 @@ void GraphLoadBatch::Run() {
             }
             continue;
         }
-        if (load.recordsMade) {
-            if (load.kind == Load::Div) {
-                AddDivRecords(load);
-            } else {
-                *load.handles = load.records.empty() ? -1 : GraphTable.Add(std::move(load.records[0]));
-            }
-            load.records = {};
-            continue;
+        if (load.state == Load::Streamed && LoadImageFile(load.path, &load.image)) load.MakeRecords(key);
+        if (load.kind == Load::Div) {
+            if (load.recordsMade) AddDivCut(&load.cut, load.allNum, load.handles);
+        } else {
+            *load.handles = load.cut.records.empty() ? -1 : GraphTable.Add(std::move(load.cut.records[0]));
         }
-        if (load.state == Load::Streamed) load.decoded = LoadImageFile(load.path, &load.image);
-        load.bytes = {};
-        switch (load.kind) {
-            case Load::Div:
-                if (load.decoded) CutDivGraph(&load.image, load.allNum, load.xNum, load.xSize, load.ySize, load.handles);
-                break;
-            case Load::Whole:
-                *load.handles = load.decoded ? CreateGraphFromImageInPlace(&load.image, TransColorIsSet()) : -1;
-                break;
-            case Load::Blend:
-                *load.handles = load.decoded ? CreateGraphFromImageInPlace(&load.image, false) : -1;
-                break;
-        }
-        load.image = BaseImage{};
+        load.cut = DivCut{};
     }
     loads_.clear();
 }
