@@ -37,6 +37,9 @@ extern HandleTable<GraphRecord, kHandleGraph> GraphTable;
 // before adding.
 bool MakeGraphRecordFromRect(const BaseImage& image, int x, int y, int w, int h, bool keyGreen, GraphRecord* g);
 bool MakeGraphRecordInPlace(BaseImage* image, bool keyGreen, GraphRecord* g);
+// Adds a made record to the table (main thread only): the one way a decoded image becomes
+// a graph, whether made here or on the pool.
+int AddGraphRecord(GraphRecord&& g);
 
 // The texels a draw without transparency shows: the graph's own when it is opaque,
 // else the image's colours at alpha 255 (made at load, or on first use when keying

@@ -156,16 +156,18 @@ bool MakeGraphRecordInPlace(BaseImage* image, bool keyGreen, GraphRecord* g) {
     return true;
 }
 
+int AddGraphRecord(GraphRecord&& g) { return GraphTable.Add(std::move(g)); }
+
 int CreateGraphFromRect(const BaseImage& image, int x, int y, int w, int h, bool keyGreen) {
     GraphRecord g;
     if (!MakeGraphRecordFromRect(image, x, y, w, h, keyGreen, &g)) return -1;
-    return GraphTable.Add(std::move(g));
+    return AddGraphRecord(std::move(g));
 }
 
 int CreateGraphFromImageInPlace(BaseImage* image, bool keyGreen) {
     GraphRecord g;
     if (!MakeGraphRecordInPlace(image, keyGreen, &g)) return -1;
-    return GraphTable.Add(std::move(g));
+    return AddGraphRecord(std::move(g));
 }
 
 void ReleaseAllGraphs() { GraphTable.Clear(); }

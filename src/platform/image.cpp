@@ -169,7 +169,7 @@ int AddDivCut(DivCut* cut, int allNum, int* handles) {
     if (cut->cellsOutside) return -1;
     bool whole = cut->records.size() == static_cast<size_t>(allNum);
     for (size_t i = 0; i < cut->records.size() && whole; ++i) {
-        handles[i] = platform::GraphTable.Add(std::move(cut->records[i]));
+        handles[i] = platform::AddGraphRecord(std::move(cut->records[i]));
         whole = handles[i] != -1;
     }
     cut->records = {};
@@ -360,7 +360,7 @@ void GraphLoadBatch::Run() {
         if (load.kind == Load::Div) {
             if (load.recordsMade) AddDivCut(&load.cut, load.allNum, load.handles);
         } else {
-            *load.handles = load.cut.records.empty() ? -1 : GraphTable.Add(std::move(load.cut.records[0]));
+            *load.handles = load.cut.records.empty() ? -1 : AddGraphRecord(std::move(load.cut.records[0]));
         }
         load.cut = DivCut{};
     }
