@@ -1,24 +1,28 @@
 #!/usr/bin/env bash
 # Launch-to-first-frame of the real executable in a virtual X display, by hand:
 # a preloaded shim notes the window and the first presented frame and ends the run.
-# Usage: bench/first_frame.sh <zanthira executable> <game folder> [runs] [cpu]
+# Usage: bench/first_frame.sh <zanthira executable> <game folder> [runs] [cpu list]
+# The cpu list (taskset's form: "6", "0-7", "1,3") pins each run to those CPUs, which also
+# sizes the worker pool; without it the run may use every CPU.
 # Prints each run's window, renderer and first-frame times in ms, then their medians;
 # from the renderer to the first frame is the rest of start-up, the resource loads among it.
 set -euo pipefail
 exe="$(realpath "$1")"
 game="$(realpath "$2")"
 runs="${3:-9}"
-cpu="${4:-6}"
+cpus="${4:-}"
 shim="$(mktemp -d)/first_frame_shim.so"
 cc -O2 -shared -fPIC -o "$shim" "$(dirname "$0")/first_frame_shim.c" -ldl
 
 xvfb-run -a bash -c '
-  exe="$1"; game="$2"; runs="$3"; cpu="$4"; shim="$5"
+  exe="$1"; game="$2"; runs="$3"; cpus="$4"; shim="$5"
   cd "$game"
+  pin=(); [ -n "$cpus" ] && pin=(taskset -c "$cpus")
+  echo "cpus: ${cpus:-all}"
   windows=(); renderers=(); frames=(); loads=()
   for i in $(seq 1 "$runs"); do
     start=$(date +%s%N)
-    out=$(LD_PRELOAD="$shim" taskset -c "$cpu" "$exe" 2>&1 >/dev/null | grep first-frame-shim || true)
+    out=$(LD_PRELOAD="$shim" "${pin[@]}" "$exe" 2>&1 >/dev/null | grep first-frame-shim || true)
     w=$(echo "$out" | awk "\$2 == \"window\" {print \$3}")
     r=$(echo "$out" | awk "\$2 == \"renderer\" {print \$3}" | tail -1)
     f=$(echo "$out" | awk "\$2 == \"frame\" {print \$3}")
@@ -30,5 +34,5 @@ xvfb-run -a bash -c '
   median() { printf "%s\n" "$@" | sort -n | awk "{a[NR]=\$1} END {print a[int((NR+1)/2)]}"; }
   echo "median: window $(median "${windows[@]}") ms, renderer $(median "${renderers[@]}") ms," \
     "first frame $(median "${frames[@]}") ms (renderer to first frame $(median "${loads[@]}") ms)"
-' _ "$exe" "$game" "$runs" "$cpu" "$shim"
+' _ "$exe" "$game" "$runs" "$cpus" "$shim"
 rm -rf "$(dirname "$shim")"

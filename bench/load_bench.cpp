@@ -1,5 +1,5 @@
 // Loading a scene's resources from the stand-in archive on the headless kit:
-// LoadGameResources for the title and each stage, beside its parts (the same files
+// LoadGameResources for the title and each stage (one worker and every core), beside its parts (the same files
 // read through the archive layer alone, its pictures decoded without making graphs)
 // and a plain read of the same archive bytes.
 // The stand-ins are built and packed into a scratch folder by the build's own tools.
@@ -25,6 +25,7 @@
 #include "platform/DxLib.h"
 #include "platform/headless.h"
 #include "platform/platform_internal.h"
+#include "platform/workers.h"
 #include "screens/records.h"
 
 namespace {
@@ -117,13 +118,17 @@ const char* LoadName(int load) {
     return names[load];
 }
 
-// The whole load as the game runs it.
+// The whole load as the game runs it, on one worker or on every core the process may use
+// (workers:0), timed by the wall clock: the main thread's own time would hide the workers.
 void BM_LoadGameResources(benchmark::State& state) {
     if (!EnsureReady(state)) return;
     const int load = static_cast<int>(state.range(0));
     state.SetLabel(LoadName(load));
     SelectLoad(load);
+    platform::SetWorkerCount(static_cast<int>(state.range(1)));
     for (auto _ : state) LoadGameResources(1);
+    state.counters["workers"] = platform::WorkerCount();
+    platform::SetWorkerCount(0);
 }
 
 // The same files read whole through the archive layer: lookup, descrambling and block decoding.
@@ -220,7 +225,11 @@ void BM_GalleryPurchaseFrame(benchmark::State& state) {
         state.SkipWithError("the purchase frame wrote no wallpaper");
 }
 
-BENCHMARK(BM_LoadGameResources)->DenseRange(0, kLoads - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadGameResources)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, kLoads - 1, 1), {1, 0}})
+    ->ArgNames({"", "workers"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArchiveLayerRead)->DenseRange(0, kLoads - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeImages)->DenseRange(0, kLoads - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainRead)->DenseRange(0, kLoads - 1)->Unit(benchmark::kMillisecond);

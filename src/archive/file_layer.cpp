@@ -530,5 +530,5 @@ int SetStreamFunctions(const StreamFunctionTable* table) {
 void InstallArchiveLayer() {
     MakeArchiveLogTexts();
     SetFileLayerHooks(StartFileLayer, EndFileLayer);
-    SetRawImageReader(ReadRawImage);
+    SetRawImageReader(ReadRawImage, ReadRawImageFromMemory);
 }

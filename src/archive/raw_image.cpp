@@ -72,3 +72,12 @@ int LoadBgraImage(const StreamInterface* stream, StreamHandle handle, BaseImage*
 }
 
 int ReadRawImage(StreamHandle handle, BaseImage* image) { return LoadBgraImage(&FileStreamInterface, handle, image); }
+
+int ReadRawImageFromMemory(const uint8_t* data, size_t size, BaseImage* image) {
+    MemoryStream* stream = OpenMemoryStream(data, size);
+    if (!stream) return -1;
+    const StreamHandle handle = static_cast<StreamHandle>(reinterpret_cast<uintptr_t>(stream));
+    const int result = LoadBgraImage(&MemoryStreamInterface, handle, image);
+    CloseMemoryStream(handle);
+    return result;
+}

@@ -13,3 +13,5 @@ int LoadBgraImage(const StreamInterface* stream, StreamHandle handle, BaseImage*
 
 // The same reader on a handle of the kit's file streams, for the kit's reader chain.
 int ReadRawImage(StreamHandle handle, BaseImage* image);
+// The same on a file read whole, on any thread: it touches no stream of the kit.
+int ReadRawImageFromMemory(const uint8_t* data, size_t size, BaseImage* image);

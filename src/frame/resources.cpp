@@ -9,6 +9,7 @@
 #include "frame/frame_state.h"
 #include "frame/trig_random.h"
 #include "platform/DxLib.h"
+#include "platform/graph_loads.h"
 
 int SheetHandles[SheetSlotCount][SheetFrameCount];
 int BackgroundGraph = -1;
@@ -48,20 +49,25 @@ void LoadGameResources(int /*flag*/) {
     BgmHandle = LoadSoundMem2(intro, loop);
     ChangeVolumeSoundMem(VolumeOfLevel(SettingsBlock.BgmLevel), BgmHandle);
 
-    char path[64];
+    // The pictures are read in this order, decoded on every core and made into graphs in
+    // this order again, so the handles are those of loading them one by one.
+    char sheetPaths[SheetSlotCount][64];
+    char backgroundPath[64];
+    platform::GraphLoadBatch pictures;
     for (int s = 0; s < SheetSlotCount && SpriteSheetTable[s].frames != -1; ++s) {
         const SpriteSheetEntry sheet = SpriteSheetForStage(s, StageNumber);
         if (sheet.frames <= 0) continue;
-        std::snprintf(path, sizeof path, RESOURCE_SHEET_PATH, sheet.name);
-        LoadDivGraph(path, sheet.frames, sheet.columns, sheet.rows, sheet.cellWidth, sheet.cellHeight,
-                     SheetHandles[s], 0);
+        std::snprintf(sheetPaths[s], sizeof sheetPaths[s], RESOURCE_SHEET_PATH, sheet.name);
+        pictures.AddDivGraph(sheetPaths[s], sheet.frames, sheet.columns, sheet.rows, sheet.cellWidth,
+                             sheet.cellHeight, SheetHandles[s]);
     }
+    std::snprintf(backgroundPath, sizeof backgroundPath, RESOURCE_BACKGROUND_PATH, StageNumber);
+    pictures.AddGraph(backgroundPath, &BackgroundGraph);
+    pictures.AddBlendGraph(RuleImagePaths[0], &BlendHandles[0]);
+    pictures.AddBlendGraph(RuleImagePaths[1], &BlendHandles[1]);
+    pictures.Run();
 
-    std::snprintf(path, sizeof path, RESOURCE_BACKGROUND_PATH, StageNumber);
-    BackgroundGraph = LoadGraph(path, 0);
-    BlendHandles[0] = LoadBlendGraph(RuleImagePaths[0]);
-    BlendHandles[1] = LoadBlendGraph(RuleImagePaths[1]);
-
+    char path[64];
     SetCreateSoundDataType(DX_SOUNDDATATYPE_MEMNOPRESS);
     const int effectVolume = VolumeOfLevel(SettingsBlock.SeLevel);
     for (int id = 0; id < SoundEffectCount; ++id) {

@@ -9,6 +9,8 @@
 #include "platform/handles.h"
 #include "platform/headless.h"
 
+struct BaseImage;
+
 namespace platform {
 
 // A graph: premultiplied 0xAARRGGBB rows, top first. opaquePixels keeps the
@@ -29,6 +31,15 @@ struct GraphRecord {
 };
 
 extern HandleTable<GraphRecord, kHandleGraph> GraphTable;
+
+// The records CreateGraphFromRect and CreateGraphFromImageInPlace add, made without the
+// table, so that loads can make them on the worker pool; false where those give -1
+// before adding.
+bool MakeGraphRecordFromRect(const BaseImage& image, int x, int y, int w, int h, bool keyGreen, GraphRecord* g);
+bool MakeGraphRecordInPlace(BaseImage* image, bool keyGreen, GraphRecord* g);
+// Adds a made record to the table (main thread only): the one way a decoded image becomes
+// a graph, whether made here or on the pool.
+int AddGraphRecord(GraphRecord&& g);
 
 // The texels a draw without transparency shows: the graph's own when it is opaque,
 // else the image's colours at alpha 255 (made at load, or on first use when keying

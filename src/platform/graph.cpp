@@ -83,7 +83,7 @@ void ConvertRow(const uint32_t* in, uint32_t* out, int w, bool keyGreen, RowScan
 // image itself, so each row is set aside before it is overwritten. The opaque copy of
 // the colours is made here only when some texel of the image is not opaque; when
 // keying alone made texels clear, GraphOpaquePixels rebuilds it on first use.
-int FillGraph(GraphRecord& g, const uint32_t* src, size_t stride, bool keyGreen, bool inPlace) {
+void FillGraph(GraphRecord& g, const uint32_t* src, size_t stride, bool keyGreen, bool inPlace) {
     const int w = g.width, h = g.height;
     std::vector<uint32_t> setAside(inPlace ? static_cast<size_t>(w) : 0);
     g.solidX1 = w;
@@ -115,7 +115,6 @@ int FillGraph(GraphRecord& g, const uint32_t* src, size_t stride, bool keyGreen,
         }
     }
     g.opaque = opaque;
-    return GraphTable.Add(std::move(g));
 }
 
 bool GraphSizeAllowed(int w, int h) { return w > 0 && h > 0 && w <= kMaxGraphSide && h <= kMaxGraphSide; }
@@ -126,33 +125,49 @@ int CreateGraphFromImage(const BaseImage& image, bool keyGreen) {
     return CreateGraphFromRect(image, 0, 0, image.width, image.height, keyGreen);
 }
 
-int CreateGraphFromRect(const BaseImage& image, int x, int y, int w, int h, bool keyGreen) {
-    if (!GraphSizeAllowed(w, h) || x < 0 || y < 0) return -1;
+bool MakeGraphRecordFromRect(const BaseImage& image, int x, int y, int w, int h, bool keyGreen, GraphRecord* g) {
+    if (!GraphSizeAllowed(w, h) || x < 0 || y < 0) return false;
     if (image.width < 0 || image.height < 0 || static_cast<int64_t>(x) + w > image.width ||
         static_cast<int64_t>(y) + h > image.height)
-        return -1;
+        return false;
     const size_t stride = static_cast<size_t>(image.width);
-    if (image.pixels.size() < stride * static_cast<size_t>(image.height)) return -1;
+    if (image.pixels.size() < stride * static_cast<size_t>(image.height)) return false;
+    *g = GraphRecord{};
+    g->width = w;
+    g->height = h;
+    g->pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    FillGraph(*g, image.pixels.data() + static_cast<size_t>(y) * stride + static_cast<size_t>(x), stride, keyGreen,
+              false);
+    return true;
+}
+
+bool MakeGraphRecordInPlace(BaseImage* image, bool keyGreen, GraphRecord* g) {
+    const int w = image->width, h = image->height;
+    if (!GraphSizeAllowed(w, h)) return false;
+    const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
+    if (image->pixels.size() < count) return false;
+    *g = GraphRecord{};
+    g->width = w;
+    g->height = h;
+    g->pixels = std::move(image->pixels);
+    g->pixels.resize(count);
+    *image = BaseImage{};
+    FillGraph(*g, g->pixels.data(), static_cast<size_t>(w), keyGreen, true);
+    return true;
+}
+
+int AddGraphRecord(GraphRecord&& g) { return GraphTable.Add(std::move(g)); }
+
+int CreateGraphFromRect(const BaseImage& image, int x, int y, int w, int h, bool keyGreen) {
     GraphRecord g;
-    g.width = w;
-    g.height = h;
-    g.pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
-    return FillGraph(g, image.pixels.data() + static_cast<size_t>(y) * stride + static_cast<size_t>(x), stride,
-                     keyGreen, false);
+    if (!MakeGraphRecordFromRect(image, x, y, w, h, keyGreen, &g)) return -1;
+    return AddGraphRecord(std::move(g));
 }
 
 int CreateGraphFromImageInPlace(BaseImage* image, bool keyGreen) {
-    const int w = image->width, h = image->height;
-    if (!GraphSizeAllowed(w, h)) return -1;
-    const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
-    if (image->pixels.size() < count) return -1;
     GraphRecord g;
-    g.width = w;
-    g.height = h;
-    g.pixels = std::move(image->pixels);
-    g.pixels.resize(count);
-    *image = BaseImage{};
-    return FillGraph(g, g.pixels.data(), static_cast<size_t>(w), keyGreen, true);
+    if (!MakeGraphRecordInPlace(image, keyGreen, &g)) return -1;
+    return AddGraphRecord(std::move(g));
 }
 
 void ReleaseAllGraphs() { GraphTable.Clear(); }

@@ -3,6 +3,7 @@
 // Every reader faces files from outside: each size is checked before it is used.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -18,11 +19,15 @@ namespace platform {
 constexpr uint32_t kMaxImageSide = 16384;
 
 // Reads an open stream through StreamRead with block size 1 (so archive and plain
-// streams both count bytes) and copes with short reads.
+// streams both count bytes) and copes with short reads; or, with `memory` set, a file
+// already read whole, which touches neither the stream layer nor anything shared, so
+// readers on it may run on any thread.
 struct ImageSource {
     StreamHandle handle = 0;
     int64_t size = 0;      // bytes in the stream; INT64_MAX when the stream cannot tell
     int64_t position = 0;  // of the next byte handed out
+    const uint8_t* memory = nullptr;
+    size_t memorySize = 0;  // the bytes the stream gave; `size` stays what it said it holds
     uint8_t buffer[16384];
     size_t bufferPos = 0;
     size_t bufferLen = 0;
@@ -33,7 +38,7 @@ struct ImageSource {
     bool SeekTo(int64_t offset) {
         if (offset < 0 || offset > size) return false;
         bufferPos = bufferLen = 0;
-        if (StreamSeek(handle, offset, 0) != 0) return false;
+        if (!memory && StreamSeek(handle, offset, 0) != 0) return false;
         position = offset;
         return true;
     }
@@ -42,6 +47,13 @@ struct ImageSource {
     size_t ReadSome(void* out, size_t n) {
         uint8_t* dst = static_cast<uint8_t*>(out);
         size_t done = 0;
+        if (memory) {
+            const uint64_t at = static_cast<uint64_t>(position);
+            if (at < memorySize) done = static_cast<size_t>(std::min<uint64_t>(n, memorySize - at));
+            if (done) std::memcpy(dst, memory + at, done);
+            position += static_cast<int64_t>(done);
+            return done;
+        }
         while (done < n) {
             if (bufferPos == bufferLen) {
                 if (n - done >= sizeof buffer) {  // large reads go straight to the caller

@@ -41,6 +41,10 @@ void ReleaseAllGraphs(); // InitGraph and DxLib_End
 // ---- image readers (image.cpp)
 // Runs the reader chain on a path through the stream layer; false when no reader takes it.
 bool LoadImageFile(const char* path, BaseImage* out);
+// The same chain on a file already read whole; it touches no stream and nothing shared,
+// so it may run on any thread. The registered raw reader takes part only through its
+// memory form.
+bool DecodeImageBytes(const uint8_t* data, size_t size, BaseImage* out);
 // Writes 0x00RRGGBB (or ARGB with alpha) pixels as PNG to a game path ("\" separators).
 bool WritePng(const char* gamePath, int width, int height, const uint32_t* pixels, bool withAlpha,
               int compressionLevel);

@@ -47,6 +47,10 @@ void SetFileLayerHooks(int (*start)(), int (*end)());
 
 // An extra image reader for the chain (the kit's raw format). It reads from an
 // open stream into a non-premultiplied ARGB image and returns 0 on success.
+// memoryReader, when given, does the same from a file read whole, on any thread and
+// without the stream layer; without it, loads that decode on the worker pool decode
+// one by one through the stream instead.
 struct BaseImage;
 typedef int (*ImageReaderFunction)(StreamHandle handle, BaseImage* out);
-void SetRawImageReader(ImageReaderFunction reader);
+typedef int (*ImageMemoryReaderFunction)(const uint8_t* data, size_t size, BaseImage* out);
+void SetRawImageReader(ImageReaderFunction reader, ImageMemoryReaderFunction memoryReader = nullptr);

@@ -55,9 +55,12 @@ struct Pool {
     }
 };
 
+// Never destroyed: a process forked with the pool running (a death test) has none of its
+// threads, and joining them on the way out of exit() crashes it. The threads sleep until
+// the process ends.
 Pool& ThePool() {
-    static Pool pool;
-    return pool;
+    static Pool* pool = new Pool;
+    return *pool;
 }
 
 int CpusAllowed() {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,8 +19,11 @@
 #include <vector>
 
 #include "platform/DxLib.h"
+#include "platform/draw_internal.h"
+#include "platform/graph_loads.h"
 #include "platform/image_readers.h"
 #include "platform/platform_internal.h"
+#include "platform/workers.h"
 
 namespace {
 
@@ -653,6 +657,100 @@ TEST_F(ImageTest, DamagedFilesAreRefusedWithoutHarm) {
     BaseImage image;
     EXPECT_FALSE(Load("Resource\\missing.dat", &image));
     EXPECT_FALSE(Load(Put("text.dat", Bytes{'h', 'e', 'l', 'l', 'o'}), &image));
+}
+
+// A file read whole and decoded from memory (as loads on the worker pool do) gives what the
+// stream gives: the same verdict and the same pixels, for every reader, whole or cut.
+TEST_F(ImageTest, DecodingFromMemoryMatchesTheStream) {
+    Bytes bmp = MakeBmp24(false);
+    bmp[18] = 0xFF, bmp[19] = 0xFF, bmp[20] = 0xFF, bmp[21] = 0x7F;
+    const Bytes files[] = {MakeBmp24(false), MakeBmp24(true), MakeBmp8(), MakeBmpRle(8), MakeBmpRle(4),
+                           MakePicturePng(), MakeJpeg(), MakeTga32(), MakeTgaRle24(), MakeTgaMapped(),
+                           MakeDdsArgb(), MakeDxt1(false), MakeTheora(), bmp, Bytes{'h', 'i'}, Bytes{}};
+    int taken = 0;
+    for (const Bytes& file : files) {
+        const size_t step = file.size() > 300 ? 53 : 1;
+        for (size_t cut = 0; cut <= file.size(); cut = cut == file.size() ? cut + 1 : std::min(cut + step, file.size())) {
+            SCOPED_TRACE(cut);
+            const Bytes part(file.begin(), file.begin() + static_cast<long>(cut));
+            BaseImage streamed, fromMemory;
+            const bool loaded = Load(Put("file.dat", part), &streamed);
+            ASSERT_EQ(platform::DecodeImageBytes(part.data(), part.size(), &fromMemory), loaded);
+            EXPECT_EQ(fromMemory.width, streamed.width);
+            EXPECT_EQ(fromMemory.height, streamed.height);
+            EXPECT_TRUE(fromMemory.pixels == streamed.pixels);
+            taken += loaded && cut == file.size();
+        }
+    }
+    EXPECT_EQ(taken, 13);  // every whole picture
+}
+
+// A batch of loads gives the handles and graphs the same loads give one by one: every
+// reader on the pool, keyed and not, cut and whole, refused cuts, bad files and bad shapes.
+TEST_F(ImageTest, BatchLoadsGiveWhatLoadsOneByOneGive) {
+    const std::string sheet = Put("sheet.dat", MakePng(PNG_COLOR_TYPE_RGB_ALPHA, 12, 4, [](int x, int y) {
+        return (x + y) % 3 == 0 ? 0xFF00FF00u : 0x80000000u | static_cast<uint32_t>(x * 0x151515 + y * 0x3100);
+    }));
+    const std::string files[] = {Put("bmp.dat", MakeBmp8()),     Put("jpeg.dat", MakeJpeg()),
+                                 Put("tga.dat", MakeTgaRle24()), Put("dds.dat", MakeDxt1(true)),
+                                 Put("ogg.dat", MakeTheora()),   Put("png.dat", MakePicturePng())};
+    Bytes cutPng = MakePicturePng();
+    cutPng.resize(cutPng.size() / 2);
+    const std::string cut = Put("cut.dat", cutPng), missing = "Resource\\missing.dat";
+    struct Div {
+        const std::string* path;
+        int allNum, xNum, yNum, xSize, ySize;
+    };
+    const Div cuts[] = {
+        {&sheet, 5, 3, 2, 4, 2},   {&sheet, 1, 1, 1, 12, 4}, {&sheet, 6, 3, 2, 4, 2},  // cells, the whole, all six
+        {&sheet, 4, 2, 2, 8, 3},                                                       // cells outside the image
+        {&sheet, 3, 0, 1, 4, 2},   {&sheet, 7, 3, 2, 4, 2},                            // bad shapes
+        {&cut, 2, 2, 1, 1, 1},     {&missing, 2, 2, 1, 1, 1}, {&files[4], 2, 2, 1, 10, 12},
+    };
+    auto digest = [](int graph) {
+        const platform::GraphRecord* g = platform::GraphTable.Get(graph);
+        return g ? std::vector<uint32_t>(g->pixels) : std::vector<uint32_t>{0xDEAD};
+    };
+    auto oneByOne = [&] {
+        platform::GraphTable = {};
+        std::vector<int> handles;
+        for (const Div& d : cuts) {
+            int h[8] = {7, 7, 7, 7, 7, 7, 7, 7};
+            LoadDivGraph(d.path->c_str(), d.allNum, d.xNum, d.yNum, d.xSize, d.ySize, h);
+            handles.insert(handles.end(), h, h + 8);
+        }
+        for (const std::string& f : files) handles.push_back(LoadGraph(f.c_str()));
+        for (const std::string& f : files) handles.push_back(LoadBlendGraph(f.c_str()));
+        handles.push_back(LoadGraph(cut.c_str()));
+        handles.push_back(LoadBlendGraph(missing.c_str()));
+        return handles;
+    };
+    const std::vector<int> expected = oneByOne();
+    std::vector<std::vector<uint32_t>> expectedPixels;
+    for (int handle : expected) expectedPixels.push_back(digest(handle));
+    EXPECT_EQ(std::count_if(expected.begin(), expected.end(), [](int h) { return h > 7; }), 5 + 1 + 6 + 2 + 12);
+
+    for (int workers : {1, 3}) {
+        SCOPED_TRACE(workers);
+        platform::SetWorkerCount(workers);
+        platform::GraphTable = {};
+        std::vector<int> handles(expected.size(), 7);
+        platform::GraphLoadBatch batch;
+        size_t at = 0;
+        for (const Div& d : cuts) {
+            batch.AddDivGraph(d.path->c_str(), d.allNum, d.xNum, d.yNum, d.xSize, d.ySize, &handles[at]);
+            at += 8;
+        }
+        for (const std::string& f : files) batch.AddGraph(f.c_str(), &handles[at++]);
+        for (const std::string& f : files) batch.AddBlendGraph(f.c_str(), &handles[at++]);
+        batch.AddGraph(cut.c_str(), &handles[at++]);
+        batch.AddBlendGraph(missing.c_str(), &handles[at++]);
+        batch.Run();
+        EXPECT_EQ(handles, expected);
+        for (size_t i = 0; i < handles.size(); ++i) EXPECT_TRUE(digest(handles[i]) == expectedPixels[i]) << i;
+    }
+    platform::SetWorkerCount(0);
+    platform::GraphTable = {};
 }
 
 // ---- graphs: key, whole images, cells
