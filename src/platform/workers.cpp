@@ -2,6 +2,7 @@
 // would take a core from the game or the sound thread) and wake for each RunOnWorkers.
 #include "platform/workers.h"
 
+#include <malloc.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -102,6 +103,9 @@ void EnsureStarted(Pool& pool) {
     if (pool.started + pool.shortfall == target) return;
     pool.Stop();
     pool.shortfall = 0;
+    // The workers allocate from the main thread's arena: an arena of their own would keep
+    // each worker's share of every load's pictures resident once freed.
+    if (target > 0) mallopt(M_ARENA_MAX, 1);
     for (int worker = 1; worker <= target; ++worker) {
         try {
             pool.threads.emplace_back(WorkerLoop, &pool, worker, pool.generation);
