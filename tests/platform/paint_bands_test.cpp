@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -264,6 +265,7 @@ TEST_F(PaintBandsTest, EveryReaderSeesThePendingDraws) {
     ASSERT_TRUE(platform::LoadImageFile("PaintBandsShots\\mid.png", &file));
     ASSERT_EQ(file.pixels.size(), reference.size());
     for (size_t i = 0; i < reference.size(); ++i) ASSERT_EQ(file.pixels[i], reference[i] | 0xFF000000u) << i;
+    std::filesystem::remove_all("PaintBandsShots");
 }
 
 // Graphs made and released with draws pending: the draws paint with the texels they
