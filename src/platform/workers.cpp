@@ -3,6 +3,7 @@
 #include "platform/workers.h"
 
 #include <malloc.h>
+#include <pthread.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -56,12 +58,31 @@ struct Pool {
     }
 };
 
-// Never destroyed: a process forked with the pool running (a death test) has none of its
-// threads, and joining them on the way out of exit() crashes it. The threads sleep until
-// the process ends.
+void ForgetThreadsAfterFork();
+
+// Never destroyed: the threads sleep until the process ends, and nothing that paints on
+// the way out of exit() can meet a pool already gone.
 Pool& ThePool() {
     static Pool* pool = new Pool;
+    static const bool forkHandled = (pthread_atfork(nullptr, nullptr, ForgetThreadsAfterFork), true);
+    (void)forkHandled;
     return *pool;
+}
+
+// A child made by fork (a death test) has none of the pool's threads, and a lock a
+// worker held stays held: it starts its state afresh and works alone.
+void ForgetThreadsAfterFork() {
+    Pool& pool = ThePool();
+    new (&pool.lock) std::mutex();
+    new (&pool.wake) std::condition_variable();
+    new (&pool.done) std::condition_variable();
+    for (std::thread& thread : pool.threads) new (&thread) std::thread();
+    pool.threads.clear();
+    pool.run = nullptr;
+    pool.busy = 0;
+    pool.started = 0;
+    pool.shortfall = 0;
+    pool.wanted = 1;
 }
 
 int CpusAllowed() {
