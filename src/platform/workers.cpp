@@ -43,8 +43,6 @@ struct Pool {
     int shortfall = 0;        // threads that could not start
     bool shortfallSaid = false;
 
-    ~Pool() { Stop(); }
-
     void Stop() {
         {
             std::lock_guard<std::mutex> hold(lock);
