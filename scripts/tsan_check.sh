@@ -16,7 +16,7 @@ cmake -S "$ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING
 cmake --build "$build" -j "$JOBS" --target "${targets[@]}"
 
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 ${TSAN_OPTIONS:-}"
-log="$(mktemp -d /tmp/zanthira_tsan_XXXXXX)"
+log="$(mktemp -d "${TMPDIR:-/tmp}/zanthira_tsan_XXXXXX")"
 trap 'rm -rf "$log"' EXIT
 
 # One clearing run, painted every eighth pass and through the whole fight: the long pole,
