@@ -210,15 +210,12 @@ struct FrameTimes {
     std::vector<double> ms;
     long heaviestPass = 0;
     double heaviestMs = 0;
-    long loads = 0;
-    double heaviestLoadMs = 0;
-    long heaviestLoadPass = 0;
+    std::vector<std::pair<long, double>> loads;  // (pass, ms)
 };
 
 void NotePassTime(FrameTimes& t, long pass, double ms, bool loaded) {
     if (loaded) {
-        ++t.loads;
-        if (ms > t.heaviestLoadMs) t.heaviestLoadMs = ms, t.heaviestLoadPass = pass;
+        t.loads.emplace_back(pass, ms);
         return;
     }
     t.ms.push_back(ms);
@@ -243,9 +240,11 @@ void PrintFrameTimes(FrameTimes& t) {
                      sorted.size(), sum / static_cast<double>(sorted.size()), Percentile(sorted, 0.5),
                      Percentile(sorted, 0.99), Percentile(sorted, 0.999), t.heaviestMs, t.heaviestPass);
     }
-    if (t.loads > 0)
-        std::fprintf(stderr, "stage_run: %ld passes that load resources left out, the heaviest %.3f ms at pass %ld\n",
-                     t.loads, t.heaviestLoadMs, t.heaviestLoadPass);
+    if (!t.loads.empty()) {
+        std::fprintf(stderr, "stage_run: %zu passes that load resources left out:", t.loads.size());
+        for (const auto& [pass, ms] : t.loads) std::fprintf(stderr, " %ld (%.3f ms)", pass, ms);
+        std::fputc('\n', stderr);
+    }
 }
 
 // The pass's line: the scene frame and the state hash. Quiet runs keep only the last.
