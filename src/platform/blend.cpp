@@ -2,25 +2,35 @@
 // border range), its opacity table, and the row blender every graph draw goes
 // through while a rule graph is set. The rule image is anchored to the screen.
 #include <algorithm>
+#include <iterator>
 
 #include "platform/draw_internal.h"
 #include "platform/platform_internal.h"
 
 namespace platform {
 
-void BlendRuleSpan(uint32_t* dst, const uint32_t* src, int count, int screenX, int screenY, const GraphRecord* rule) {
-    const uint8_t* values = GraphRuleValues(const_cast<GraphRecord*>(rule));
+RuleBlend MakeRuleBlend(GraphRecord* rule) {
+    RuleBlend r;
+    r.values = GraphRuleValues(rule);
+    r.width = rule->width;
+    r.height = rule->height;
+    r.fade = Draw.blendMode == DX_BLENDMODE_ALPHA && Draw.blendParam < 255;
+    r.param = Draw.blendParam;
+    std::copy(std::begin(Draw.opacityTable), std::end(Draw.opacityTable), r.opacityTable);
+    return r;
+}
+
+void BlendRuleSpan(uint32_t* dst, const uint32_t* src, int count, int screenX, int screenY, const RuleBlend& rule) {
     // Outside the rule image the nearest edge value holds.
-    const int ry = std::clamp(screenY, 0, rule->height - 1);
-    const uint8_t* row = values + static_cast<size_t>(ry) * rule->width;
-    const bool fade = Draw.blendMode == DX_BLENDMODE_ALPHA && Draw.blendParam < 255;
+    const int ry = std::clamp(screenY, 0, rule.height - 1);
+    const uint8_t* row = rule.values + static_cast<size_t>(ry) * rule.width;
     for (int i = 0; i < count; ++i) {
         const uint32_t s = src[i];
         const int a = static_cast<int>(s >> 24);
         if (a == 0) continue;
-        int op = Draw.opacityTable[row[std::clamp(screenX + i, 0, rule->width - 1)]];
+        int op = rule.opacityTable[row[std::clamp(screenX + i, 0, rule.width - 1)]];
         if (a != 255) op = static_cast<int>(Div255(static_cast<uint32_t>(op * a)));
-        if (fade) op = static_cast<int>(Div255(static_cast<uint32_t>(op * Draw.blendParam)));
+        if (rule.fade) op = static_cast<int>(Div255(static_cast<uint32_t>(op * rule.param)));
         const uint32_t d = dst[i];
         uint32_t out = 0;
         for (int shift = 0; shift <= 16; shift += 8) {

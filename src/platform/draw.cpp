@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
+#include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -24,6 +26,7 @@
 #include "platform/draw_pixels.h"
 #include "platform/headless.h"
 #include "platform/platform_internal.h"
+#include "platform/workers.h"
 
 namespace platform {
 
@@ -33,10 +36,14 @@ namespace {
 
 // Sampled rows are padded with clear texels to a multiple of eight, which the
 // blenders take whole: clear texels leave a pixel as it is, so the screen
-// carries eight pixels of slack past its end.
+// carries eight pixels of slack past its end. A row whose padding would reach
+// past the screen's right edge (into the next row, which another band may be
+// painting) is blended to its end exactly.
 constexpr int kRowPadding = 8;
 uint32_t BackScreenPixels[kScreenWidth * kScreenHeight + kRowPadding];
-uint32_t RowTexels[kScreenWidth + kRowPadding];
+
+// Each painting thread's own row buffers.
+thread_local uint32_t RowTexels[kScreenWidth + kRowPadding];
 
 // The spans of a draw's rows, found in one pass before any is drawn (the rows'
 // arithmetic then overlaps instead of waiting on each other).
@@ -44,8 +51,12 @@ struct RowSpan {
     int64_t u, v;
     int py, lo, hi;
 };
-RowSpan RowSpans[kScreenHeight];
-SampleRow SampleRows[kScreenHeight];
+thread_local RowSpan RowSpans[kScreenHeight];
+thread_local SampleRow SampleRows[kScreenHeight];
+thread_local SampleRow TailRows[kScreenHeight];
+
+// True when blending n pixels from x padded to eight would pass the row's end.
+inline bool PaddingPassesRowEnd(int64_t x, int n) { return x + ((n + kRowPadding - 1) & -kRowPadding) > kScreenWidth; }
 
 constexpr int64_t kOne = int64_t{1} << 32;
 
@@ -274,11 +285,14 @@ struct GraphPlan {
     RowSetup rows;
     int px1, px2, py1, py2;
     bool bilinear, tint, copyRows;
-    GraphRecord* rule;
+    const RuleBlend* rule;
     BlendRowFunction blendRow;
     int param;
     SampleBlendFunction sampleBlend;
 };
+
+// The rule image's values and table, kept with the recorded draws.
+const RuleBlend* MakeRuleBlendForDraw(GraphRecord* rule);
 
 // Bounds and projection: false when the draw shows nothing. The drawable box's
 // corners, projected onto the screen, give the rows and columns to visit.
@@ -340,7 +354,8 @@ struct GraphPlan {
     r.unitRow = r.du == kOne && r.dv == 0;
 
     plan.bilinear = Draw.drawMode == DX_DRAWMODE_BILINEAR;
-    plan.rule = Draw.blendGraph != -1 ? GraphTable.Get(Draw.blendGraph) : nullptr;
+    GraphRecord* rule = Draw.blendGraph != -1 ? GraphTable.Get(Draw.blendGraph) : nullptr;
+    plan.rule = rule ? MakeRuleBlendForDraw(rule) : nullptr;
     plan.tint = !BrightIsWhite();
     plan.copyRows = g.opaque && !plan.tint && !plan.rule && !g.gauge && Draw.blendMode == DX_BLENDMODE_NOBLEND;
     plan.blendRow = ChooseBlendRow(plan.tint);
@@ -390,21 +405,75 @@ struct GraphPlan {
     }
     if (plan.rule) {
         if (plan.tint) TintTexels(RowTexels, n);
-        BlendRuleSpan(dst, src, n, plan.px1 + static_cast<int>(lo), py, plan.rule);
+        BlendRuleSpan(dst, src, n, plan.px1 + static_cast<int>(lo), py, *plan.rule);
     } else if (src == RowTexels) {
         const int padded = (n + kRowPadding - 1) & -kRowPadding;
         std::fill(RowTexels + n, RowTexels + padded, 0u);
-        plan.blendRow(dst, src, padded, plan.param);
+        plan.blendRow(dst, src, PaddingPassesRowEnd(plan.px1 + lo, n) ? n : padded, plan.param);
     } else {
         plan.blendRow(dst, src, n, plan.param);
     }
 }
 
+// ---- the recorded draws
+
+// One drawing call, planned when it was made: the rows it touches and all that
+// painting them needs, nothing read from the drawing state or the graph table.
+struct PaintCommand {
+    enum Kind : uint8_t { kGraph, kFill, kCoverage } kind;
+    int top, bottom;  // rows [top, bottom)
+    uint32_t bright;  // PackedBright when recorded
+    // kGraph: the draw and its plan. An unscaled draw (DrawUnscaledRows) keeps its
+    // first row's position and its span; row py reads from V + (py - py1) whole steps.
+    GraphDraw g;
+    GraphPlan plan;
+    bool unscaled;
+    int64_t unscaledU, unscaledV, unscaledLo, unscaledHi;
+    // kFill: PendingSpans [first, first + count), top row first; kCoverage: a
+    // (x2 - x1)-wide copy of the coverage rows top..bottom at PendingCoverage[first].
+    size_t first, count;
+    int x1, x2;
+    uint32_t colour;
+    bool noBlend;
+    BlendRowFunction blendRow;  // untinted, for fills and coverage
+    CoverageBlendFunction coverageBlend;
+    int param;
+};
+
+struct FillRun {
+    int y, x1, x2;
+};
+
+std::vector<PaintCommand> Pending;
+std::vector<FillRun> PendingSpans;
+std::vector<uint8_t> PendingCoverage;
+std::deque<RuleBlend> PendingRules;  // a deque keeps plans' pointers steady
+int64_t PendingWork = 0;             // pixels, roughly
+int BandHeight = 0;
+
+// Below this many pixels a flush paints on the calling thread alone.
+constexpr int64_t kSmallFlush = 40000;
+
+const RuleBlend* MakeRuleBlendForDraw(GraphRecord* rule) {
+    PendingRules.push_back(MakeRuleBlend(rule));
+    return &PendingRules.back();
+}
+
+PaintCommand& AddCommand(PaintCommand::Kind kind, int top, int bottom) {
+    PaintCommand& c = Pending.emplace_back();
+    c.kind = kind;
+    c.top = top;
+    c.bottom = bottom;
+    c.bright = PackedBright();
+    return c;
+}
+
 // The unscaled path: unscaled and unturned, every row has the same span and
 // reads the next texel row, so the rows follow without redoing the arithmetic.
 // The positions are the same ones the general rows compute (exact in double at
-// these sizes). False when the draw is not such a one.
-[[gnu::always_inline]] inline bool DrawUnscaledRows(const GraphDraw& g, const GraphPlan& plan) {
+// these sizes). False when the draw is not such a one; else the command holds
+// the first row's position, the span, and the rows to draw as top and bottom.
+[[gnu::always_inline]] inline bool PlanUnscaledRows(const GraphDraw& g, const GraphPlan& plan, PaintCommand& c) {
     if (!(g.a == 1.0 && g.b == 0.0 && g.d == 0.0 && g.e == 1.0 && !g.gauge && std::fabs(g.x0) < 16777216.0 &&
           std::fabs(g.y0) < 16777216.0))
         return false;
@@ -421,33 +490,61 @@ struct GraphPlan {
     const int64_t hi = std::min<int64_t>(((r.boxU2 - 1 - U) >> 32) + 1, r.width);
     const int64_t first = std::max<int64_t>((r.boxV1 - V + kOne - 1) >> 32, 0);
     const int64_t last = std::min<int64_t>(((r.boxV2 - 1 - V) >> 32) + 1, rows);
-    if (lo < hi)
-        for (int64_t k = first; k < last; ++k) DrawSpan(g, plan, plan.py1 + static_cast<int>(k), lo, hi, U, V + k * kOne);
+    c.unscaledU = U;
+    c.unscaledV = V;
+    c.unscaledLo = lo;
+    c.unscaledHi = hi;
+    if (lo < hi && first < last) {
+        c.top = plan.py1 + static_cast<int>(first);
+        c.bottom = plan.py1 + static_cast<int>(last);
+    } else {
+        c.top = c.bottom = plan.py1;
+    }
     return true;
 }
 
-// Every other draw: each row's span found on its own, then the rows sampled
-// and blended in one pass where the level allows, else span by span.
-[[gnu::always_inline]] inline void DrawSteppedRows(const GraphDraw& g, const GraphPlan& plan) {
+// Rows [y1, y2) of a draw off the unscaled path: each row's span found on its
+// own, then the rows sampled and blended in one pass where the level allows,
+// else span by span.
+[[gnu::always_inline]] inline void DrawSteppedRows(const GraphDraw& g, const GraphPlan& plan, int y1, int y2) {
     const RowSetup& r = plan.rows;
     // The finders get a copy, so that the plan stays out of memory.
     const RowSetup setup = r;
 #if defined(__x86_64__) || defined(__i386__)
     const int level = GetPixelKernelLevel();
-    const int spanCount = level >= kPixelKernelsAvx2 ? FindRowSpansAvx2(setup, plan.py1, plan.py2)
-                          : HasSse41 && level != kPixelKernelsPlain ? FindRowSpansSse41(setup, plan.py1, plan.py2)
-                                                                    : FindRowSpans(setup, plan.py1, plan.py2);
+    const int spanCount = level >= kPixelKernelsAvx2 ? FindRowSpansAvx2(setup, y1, y2)
+                          : HasSse41 && level != kPixelKernelsPlain ? FindRowSpansSse41(setup, y1, y2)
+                                                                    : FindRowSpans(setup, y1, y2);
 #else
-    const int spanCount = FindRowSpans(setup, plan.py1, plan.py2);
+    const int spanCount = FindRowSpans(setup, y1, y2);
 #endif
     if (plan.sampleBlend) {
+        // The kernels blend eight pixels at a time: a row that would pass the
+        // screen's edge so leaves its last pixels to the plain sampler.
+        int rows = 0, tails = 0;
         for (int k = 0; k < spanCount; ++k) {
             const RowSpan& s = RowSpans[k];
-            SampleRows[k] = {BackScreenPixels + s.py * kScreenWidth + plan.px1 + s.lo, s.hi - s.lo, s.u + s.lo * r.du,
-                             s.v + s.lo * r.dv};
+            uint32_t* dst = BackScreenPixels + s.py * kScreenWidth + plan.px1 + s.lo;
+            const int n = s.hi - s.lo;
+            const int64_t u = s.u + s.lo * r.du, v = s.v + s.lo * r.dv;
+            if (!PaddingPassesRowEnd(plan.px1 + s.lo, n)) {
+                SampleRows[rows++] = {dst, n, u, v};
+                continue;
+            }
+            const int body = n & -kRowPadding;
+            if (body > 0) SampleRows[rows++] = {dst, body, u, v};
+            TailRows[tails++] = {dst + body, n - body, u + body * r.du, v + body * r.dv};
         }
-        plan.sampleBlend(SampleRows, spanCount, r.du, r.dv, g.pixels, g.stride, {g.boxX1, g.boxY1, g.boxX2, g.boxY2, g.solidSums},
+        plan.sampleBlend(SampleRows, rows, r.du, r.dv, g.pixels, g.stride, {g.boxX1, g.boxY1, g.boxX2, g.boxY2, g.solidSums},
                          plan.param);
+        for (int k = 0; k < tails; ++k) {
+            const SampleRow& t = TailRows[k];
+            if (plan.bilinear)
+                SampleBilinear(RowTexels, t.n, t.u, t.v, r.du, r.dv, g.pixels, g.stride, g.boxX1, g.boxY1, g.boxX2, g.boxY2);
+            else
+                SampleNearest(RowTexels, t.n, t.u, t.v, r.du, r.dv, g.pixels, g.stride);
+            plan.blendRow(t.dst, RowTexels, t.n, plan.param);
+        }
         return;
     }
     for (int k = 0; k < spanCount; ++k) {
@@ -456,12 +553,31 @@ struct GraphPlan {
     }
 }
 
-// A graph draw. Its steps are written apart but inline into this one routine,
-// which keeps the plan's values in registers across the rows.
+// Rows [y1, y2) of a recorded graph draw, with the plan made when it was recorded.
+void PaintGraphRows(const PaintCommand& c, int y1, int y2) {
+    const GraphDraw& g = c.g;
+    const GraphPlan& plan = c.plan;
+    if (!c.unscaled) {
+        DrawSteppedRows(g, plan, y1, y2);
+        return;
+    }
+    for (int py = y1; py < y2; ++py)
+        DrawSpan(g, plan, py, c.unscaledLo, c.unscaledHi, c.unscaledU, c.unscaledV + (py - plan.py1) * kOne);
+}
+
+// A graph draw, planned and recorded.
 int DrawGraphCore(const GraphDraw& g) {
     GraphPlan plan;
     if (!PlanGraphDraw(g, plan)) return 0;
-    if (!DrawUnscaledRows(g, plan)) DrawSteppedRows(g, plan);
+    PaintCommand& c = AddCommand(PaintCommand::kGraph, plan.py1, plan.py2);
+    c.g = g;
+    c.plan = plan;
+    c.unscaled = PlanUnscaledRows(g, plan, c);
+    if (c.top >= c.bottom) {
+        Pending.pop_back();
+        return 0;
+    }
+    PendingWork += int64_t{c.bottom - c.top} * (plan.px2 - plan.px1);
     return 0;
 }
 
@@ -527,20 +643,65 @@ bool PrepareGraphDraw(GraphDraw& g, int graph, int trans, int sx, int sy, int sw
 
 // ---- primitives
 
-void FillSpan(int y, int x1, int x2, uint32_t colour) {
+// A box or a disc is recorded as one fill: BeginFill, its runs top row first
+// through FillSpan, then EndFill.
+void BeginFill(uint32_t colour) {
+    PaintCommand& c = AddCommand(PaintCommand::kFill, 0, 0);
+    c.first = PendingSpans.size();
+    c.colour = colour;
+    c.noBlend = Draw.blendMode == DX_BLENDMODE_NOBLEND;
+    c.blendRow = ChooseBlendRow(false);
+    c.param = c.noBlend ? 255 : Draw.blendParam;
+}
+
+void FillSpan(int y, int x1, int x2) {
     x1 = std::max(x1, Draw.clipX1);
     x2 = std::min(x2, Draw.clipX2);
     if (y < Draw.clipY1 || y >= Draw.clipY2 || x1 >= x2) return;
-    uint32_t* dst = BackScreenPixels + y * kScreenWidth + x1;
-    const int n = x2 - x1;
-    if (Draw.blendMode == DX_BLENDMODE_NOBLEND) {
-        std::fill(dst, dst + n, colour & 0xFFFFFF);
-        return;
-    }
-    std::fill(RowTexels, RowTexels + n, colour | 0xFF000000u);
-    BlendSpan(dst, RowTexels, n, false);
+    PendingSpans.push_back({y, x1, x2});
+    PendingWork += x2 - x1;
 }
 
+void EndFill() {
+    PaintCommand& c = Pending.back();
+    c.count = PendingSpans.size() - c.first;
+    if (c.count == 0) {
+        Pending.pop_back();
+        return;
+    }
+    c.top = PendingSpans[c.first].y;
+    c.bottom = PendingSpans.back().y + 1;
+}
+
+void PaintFillRows(const PaintCommand& c, int y1, int y2) {
+    const auto begin = PendingSpans.begin() + static_cast<std::ptrdiff_t>(c.first);
+    const auto end = begin + static_cast<std::ptrdiff_t>(c.count);
+    for (auto run = std::lower_bound(begin, end, y1, [](const FillRun& f, int y) { return f.y < y; });
+         run != end && run->y < y2; ++run) {
+        uint32_t* dst = BackScreenPixels + run->y * kScreenWidth + run->x1;
+        const int n = run->x2 - run->x1;
+        if (c.noBlend) {
+            std::fill(dst, dst + n, c.colour & 0xFFFFFF);
+            continue;
+        }
+        std::fill(RowTexels, RowTexels + n, c.colour | 0xFF000000u);
+        c.blendRow(dst, RowTexels, n, c.param);
+    }
+}
+
+void PaintCoverageRows(const PaintCommand& c, int y1, int y2) {
+    const int n = c.x2 - c.x1;
+    const int eights = c.coverageBlend ? n & -8 : 0;
+    for (int py = y1; py < y2; ++py) {
+        const uint8_t* row = PendingCoverage.data() + c.first + static_cast<size_t>(py - c.top) * n;
+        uint32_t* dst = BackScreenPixels + py * kScreenWidth + c.x1;
+        if (eights) c.coverageBlend(dst, row, eights, c.colour, c.param);
+        if (eights < n) {
+            CoverageTexels(RowTexels, row + eights, n - eights, c.colour);
+            c.blendRow(dst + eights, RowTexels, n - eights, c.param);
+        }
+    }
+}
 
 // The pixels of row dy (= 2 py + 1 - 2 y) inside a disc of radius r around a
 // pixel corner: px - x in [-t - 1, t]. Returns t, or -1 for none.
@@ -554,34 +715,88 @@ int64_t DiscHalfSpan(int64_t dy, int64_t r) {
     return inside(t) ? t : -1;
 }
 
+// ---- painting
+
+// Rows [y1, y2): every recorded draw that touches them, in the order recorded.
+void PaintBand(int y1, int y2) {
+    for (const PaintCommand& c : Pending) {
+        const int top = std::max(y1, c.top), bottom = std::min(y2, c.bottom);
+        if (top >= bottom) continue;
+        UsePaintBright(c.bright);
+        switch (c.kind) {
+            case PaintCommand::kGraph: PaintGraphRows(c, top, bottom); break;
+            case PaintCommand::kFill: PaintFillRows(c, top, bottom); break;
+            case PaintCommand::kCoverage: PaintCoverageRows(c, top, bottom); break;
+        }
+    }
+}
+
 }  // namespace
 
-uint32_t* BackScreen() { return BackScreenPixels; }
+// Every band paints its own rows only, each draw with the plan it was recorded
+// with, so a pixel meets the same blends in the same order for any number of
+// bands and workers.
+void PaintPending() {
+    if (Pending.empty()) return;
+    const int workers = WorkerCount();
+    const bool alone = workers == 1 || PendingWork < kSmallFlush;
+    // About four bands a worker, taken in turn, so that a crowded band does not hold the rest.
+    const int height = BandHeight > 0 ? BandHeight
+                       : alone        ? kScreenHeight
+                                      : (kScreenHeight + 4 * workers - 1) / (4 * workers);
+    const int bands = (kScreenHeight + height - 1) / height;
+    auto paint = [height](int band, int) { PaintBand(band * height, std::min(kScreenHeight, (band + 1) * height)); };
+    if (alone) {
+        for (int band = 0; band < bands; ++band) paint(band, 0);
+    } else {
+        RunOnWorkers(bands, paint);
+    }
+    DropPending();
+}
+
+void DropPending() {
+    Pending.clear();
+    PendingSpans.clear();
+    PendingCoverage.clear();
+    PendingRules.clear();
+    PendingWork = 0;
+}
+
+void SetPaintBandHeight(int rows) {
+    PaintPending();
+    BandHeight = std::clamp(rows, 0, kScreenHeight);
+}
+
+uint32_t* BackScreen() {
+    PaintPending();
+    return BackScreenPixels;
+}
 
 void ResetDrawState() {
+    DropPending();
     Draw = DrawState{};
     RebuildBrightTable();
 }
 
 void DrawCoverage(int x, int y, int width, int height, const uint8_t* coverage, int stride, uint32_t rgb) {
     if (!coverage || width <= 0 || height <= 0 || ClipIsEmpty() || BlendDrawsNothing()) return;
-    const uint32_t c = TintColour(rgb);
     const int64_t x1 = std::max<int64_t>(x, Draw.clipX1), x2 = std::min<int64_t>(int64_t{x} + width, Draw.clipX2);
     const int64_t y1 = std::max<int64_t>(y, Draw.clipY1), y2 = std::min<int64_t>(int64_t{y} + height, Draw.clipY2);
     if (x1 >= x2 || y1 >= y2) return;
-    const int n = static_cast<int>(x2 - x1);
-    const CoverageBlendFunction blendEights = ChooseCoverageBlend();
-    const int eights = blendEights ? n & -8 : 0;
-    const int param = Draw.blendMode == DX_BLENDMODE_NOBLEND ? 255 : Draw.blendParam;
-    for (int64_t py = y1; py < y2; ++py) {
-        const uint8_t* row = coverage + (py - y) * stride + (x1 - x);
-        uint32_t* dst = BackScreenPixels + py * kScreenWidth + x1;
-        if (eights) blendEights(dst, row, eights, c, param);
-        if (eights < n) {
-            CoverageTexels(RowTexels, row + eights, n - eights, c);
-            BlendSpan(dst + eights, RowTexels, n - eights, false);
-        }
-    }
+    // The line's buffers serve the next text call: the command keeps its own copy.
+    PaintCommand& c = AddCommand(PaintCommand::kCoverage, static_cast<int>(y1), static_cast<int>(y2));
+    c.x1 = static_cast<int>(x1);
+    c.x2 = static_cast<int>(x2);
+    c.colour = TintColour(rgb);
+    c.coverageBlend = ChooseCoverageBlend();
+    c.blendRow = ChooseBlendRow(false);
+    c.param = Draw.blendMode == DX_BLENDMODE_NOBLEND ? 255 : Draw.blendParam;
+    const size_t n = static_cast<size_t>(x2 - x1);
+    c.first = PendingCoverage.size();
+    PendingCoverage.resize(c.first + n * static_cast<size_t>(y2 - y1));
+    for (int64_t py = y1; py < y2; ++py)
+        std::memcpy(PendingCoverage.data() + c.first + static_cast<size_t>(py - y1) * n, coverage + (py - y) * stride + (x1 - x), n);
+    PendingWork += static_cast<int64_t>(n) * (y2 - y1);
 }
 
 }  // namespace platform
@@ -738,27 +953,28 @@ int DrawCircleGauge(int cx, int cy, double percent, int graph, double /*startPer
 int DrawBox(int x1, int y1, int x2, int y2, unsigned int color, int fill) {
     RecordDraw(headless::CallDrawBox, -1, x1, y1, x2, y2, 1.0, 0.0, color, fill);
     if (ClipIsEmpty() || BlendDrawsNothing() || x1 >= x2 || y1 >= y2) return 0;
-    const uint32_t c = TintColour(color);
     const int top = std::max(y1, Draw.clipY1), bottom = std::min(y2, Draw.clipY2);
+    BeginFill(TintColour(color));
     if (fill) {
-        for (int y = top; y < bottom; ++y) FillSpan(y, x1, x2, c);
+        for (int y = top; y < bottom; ++y) FillSpan(y, x1, x2);
+        EndFill();
         return 0;
     }
     for (int y = top; y < bottom; ++y) {
         if (y == y1 || y == y2 - 1) {
-            FillSpan(y, x1, x2, c);
+            FillSpan(y, x1, x2);
         } else {
-            FillSpan(y, x1, x1 + 1, c);
-            if (x2 - 1 > x1) FillSpan(y, x2 - 1, x2, c);
+            FillSpan(y, x1, x1 + 1);
+            if (x2 - 1 > x1) FillSpan(y, x2 - 1, x2);
         }
     }
+    EndFill();
     return 0;
 }
 
 int DrawCircle(int x, int y, int r, unsigned int color, int fill) {
     RecordDraw(headless::CallDrawCircle, -1, x, y, r, 0, 1.0, 0.0, color, fill);
     if (r <= 0 || ClipIsEmpty() || BlendDrawsNothing()) return 0;
-    const uint32_t c = TintColour(color);
     const int64_t top = std::max<int64_t>(int64_t{y} - r, Draw.clipY1);
     const int64_t bottom = std::min<int64_t>(int64_t{y} + r, Draw.clipY2);
     auto spanFor = [&](int64_t py, int64_t& left, int64_t& right) {  // inclusive; empty when left > right
@@ -769,8 +985,9 @@ int DrawCircle(int x, int y, int r, unsigned int color, int fill) {
     auto fillClipped = [&](int64_t py, int64_t left, int64_t right) {
         left = std::max<int64_t>(left, Draw.clipX1);
         right = std::min<int64_t>(right, Draw.clipX2 - 1);
-        if (left <= right) FillSpan(static_cast<int>(py), static_cast<int>(left), static_cast<int>(right + 1), c);
+        if (left <= right) FillSpan(static_cast<int>(py), static_cast<int>(left), static_cast<int>(right + 1));
     };
+    BeginFill(TintColour(color));
     for (int64_t py = top; py < bottom; ++py) {
         int64_t left, right;
         spanFor(py, left, right);
@@ -791,5 +1008,7 @@ int DrawCircle(int x, int y, int r, unsigned int color, int fill) {
             fillClipped(py, innerR + 1, right);
         }
     }
+    EndFill();
     return 0;
 }
+

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/handles.h"
@@ -28,7 +29,25 @@ struct GraphRecord {
     std::vector<int32_t> solidTileSums;  // see GraphSolidTileSums, made when first used
 };
 
-extern HandleTable<GraphRecord, kHandleGraph> GraphTable;
+void PaintPending();
+
+// The graph table. Recorded draws hold pointers into graphs' pixels, so they are
+// painted before any graph is made or released.
+struct GraphHandleTable : HandleTable<GraphRecord, kHandleGraph> {
+    int Add(GraphRecord value) {
+        PaintPending();
+        return HandleTable::Add(std::move(value));
+    }
+    bool Remove(int handle) {
+        PaintPending();
+        return HandleTable::Remove(handle);
+    }
+    void Clear() {
+        PaintPending();
+        HandleTable::Clear();
+    }
+};
+extern GraphHandleTable GraphTable;
 
 // The texels a draw without transparency shows: the graph's own when it is opaque,
 // else the image's colours at alpha 255 (made at load, or on first use when keying
@@ -58,8 +77,18 @@ struct DrawState {
 };
 extern DrawState Draw;
 
+// What a draw through a rule image needs, taken when it is recorded.
+struct RuleBlend {
+    const uint8_t* values;  // the rule graph's (GraphRuleValues)
+    int width, height;
+    bool fade;  // alpha blending below 255
+    int param;
+    uint8_t opacityTable[256];
+};
+RuleBlend MakeRuleBlend(GraphRecord* rule);
+
 // Draws one row of premultiplied texels through the rule image (blend.cpp).
-void BlendRuleSpan(uint32_t* dst, const uint32_t* src, int count, int screenX, int screenY, const GraphRecord* rule);
+void BlendRuleSpan(uint32_t* dst, const uint32_t* src, int count, int screenX, int screenY, const RuleBlend& rule);
 
 // Exact x / 255 rounded to nearest for 0 <= x <= 65535.
 inline uint32_t Div255(uint32_t x) {

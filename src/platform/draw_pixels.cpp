@@ -16,12 +16,21 @@
 
 namespace platform {
 
-uint8_t BrightTable[3][256];
-alignas(16) uint16_t BrightLanes[8];
+thread_local uint8_t BrightTable[3][256];
+alignas(16) thread_local uint16_t BrightLanes[8];
 
 namespace {
 
+// Draw's brightness, for the colours worked out when a draw is recorded (main thread).
+uint8_t DrawBrightTable[3][256];
 bool BrightWhite = true;
+// The brightness this thread's painting tables hold (-1: none yet).
+thread_local int64_t PaintBright = -1;
+
+void FillBrightTables(uint8_t (&table)[3][256], const int (&bright)[3]) {
+    for (int c = 0; c < 3; ++c)
+        for (int v = 0; v < 256; ++v) table[c][v] = static_cast<uint8_t>(Div255(static_cast<uint32_t>(v * bright[c])));
+}
 
 // Until the processor is asked (static start-up), the plain level: any level
 // draws the same pixels.
@@ -43,10 +52,20 @@ const PixelKernels* KernelsOfLevel(int level) {
 
 void RebuildBrightTable() {
     const int bright[3] = {Draw.brightB, Draw.brightG, Draw.brightR};
-    for (int c = 0; c < 3; ++c)
-        for (int v = 0; v < 256; ++v) BrightTable[c][v] = static_cast<uint8_t>(Div255(static_cast<uint32_t>(v * bright[c])));
-    for (int i = 0; i < 8; ++i) BrightLanes[i] = static_cast<uint16_t>((i & 3) == 3 ? 255 : bright[i & 3]);
+    FillBrightTables(DrawBrightTable, bright);
     BrightWhite = bright[0] == 255 && bright[1] == 255 && bright[2] == 255;
+}
+
+uint32_t PackedBright() {
+    return static_cast<uint32_t>(Draw.brightR) << 16 | static_cast<uint32_t>(Draw.brightG) << 8 | static_cast<uint32_t>(Draw.brightB);
+}
+
+void UsePaintBright(uint32_t packed) {
+    if (PaintBright == packed) return;
+    PaintBright = packed;
+    const int bright[3] = {static_cast<int>(packed & 255), static_cast<int>(packed >> 8 & 255), static_cast<int>(packed >> 16 & 255)};
+    FillBrightTables(BrightTable, bright);
+    for (int i = 0; i < 8; ++i) BrightLanes[i] = static_cast<uint16_t>((i & 3) == 3 ? 255 : bright[i & 3]);
 }
 
 int BestPixelKernelLevel() {
@@ -56,7 +75,8 @@ int BestPixelKernelLevel() {
     return kPixelKernelsPlain;
 }
 
-bool SetPixelKernelLevel(int level) {
+namespace {
+bool UseKernelLevel(int level) {
     __builtin_cpu_init();
     const PixelKernels* kernels = KernelsOfLevel(level);
     if (!kernels) return false;
@@ -64,24 +84,36 @@ bool SetPixelKernelLevel(int level) {
     Kernels = kernels;
     return true;
 }
+}  // namespace
+
+bool SetPixelKernelLevel(int level) {
+    // Recorded draws keep the kernels they were recorded with.
+    PaintPending();
+    return UseKernelLevel(level);
+}
 
 int GetPixelKernelLevel() { return KernelLevel; }
 
 namespace {
 // The renderer works before DxLib_Init (tests draw straight away).
 const bool BrightTableReady = (RebuildBrightTable(), true);
-const bool KernelLevelReady = SetPixelKernelLevel(BestPixelKernelLevel());
+const bool KernelLevelReady = UseKernelLevel(BestPixelKernelLevel());
 }  // namespace
 
 bool BrightIsWhite() { return BrightWhite; }
 
 uint32_t TintColour(uint32_t rgb) {
+    return (static_cast<uint32_t>(DrawBrightTable[2][(rgb >> 16) & 255]) << 16) |
+           (static_cast<uint32_t>(DrawBrightTable[1][(rgb >> 8) & 255]) << 8) | DrawBrightTable[0][rgb & 255];
+}
+
+uint32_t PaintTintColour(uint32_t rgb) {
     return (static_cast<uint32_t>(BrightTable[2][(rgb >> 16) & 255]) << 16) |
            (static_cast<uint32_t>(BrightTable[1][(rgb >> 8) & 255]) << 8) | BrightTable[0][rgb & 255];
 }
 
 void TintTexels(uint32_t* t, int n) {
-    for (int i = 0; i < n; ++i) t[i] = (t[i] & 0xFF000000u) | TintColour(t[i]);
+    for (int i = 0; i < n; ++i) t[i] = (t[i] & 0xFF000000u) | PaintTintColour(t[i]);
 }
 
 void SampleNearest(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const uint32_t* px, int stride) {
@@ -116,9 +148,5 @@ SampleBlendFunction ChooseSampleBlend(bool bilinear, bool tint) {
 CoverageBlendFunction ChooseCoverageBlend() { return Kernels->chooseCoverageBlend(Draw.blendMode, Draw.blendParam); }
 
 BlendRowFunction ChooseBlendRow(bool tint) { return Kernels->chooseBlendRow(Draw.blendMode, Draw.blendParam, tint); }
-
-void BlendSpan(uint32_t* dst, const uint32_t* src, int n, bool tint) {
-    ChooseBlendRow(tint)(dst, src, n, Draw.blendMode == DX_BLENDMODE_NOBLEND ? 255 : Draw.blendParam);
-}
 
 }  // namespace platform

@@ -16,17 +16,24 @@ int GetPixelKernelLevel();
 // False, with the level unchanged, when this processor or build lacks it.
 bool SetPixelKernelLevel(int level);
 
-// Call after the brightness changes.
+// Draws are recorded on the main thread under Draw's brightness and painted later,
+// on any thread, under the brightness they were recorded with.
+// Call after Draw's brightness changes.
 void RebuildBrightTable();
 bool BrightIsWhite();
+// Draw's brightness as 0xRRGGBB.
+uint32_t PackedBright();
+// A colour tinted by Draw's brightness.
 uint32_t TintColour(uint32_t rgb);
-// Tints premultiplied texels in place.
+// Sets the brightness this thread paints with (kept until the next call).
+void UsePaintBright(uint32_t packed);
+// A colour, and premultiplied texels in place, tinted by the painting brightness.
+uint32_t PaintTintColour(uint32_t rgb);
 void TintTexels(uint32_t* texels, int n);
 
-// Blends n premultiplied texels into dst under Draw's blend mode and parameter,
-// tinting them first when tint is set. Zero texels leave dst as it is.
-void BlendSpan(uint32_t* dst, const uint32_t* src, int n, bool tint);
-// The same, chosen once for many rows: call it with the parameter Draw holds.
+// Blends n premultiplied texels into dst under a blend mode and parameter, tinting
+// them first (by the painting brightness) when chosen so. Zero texels leave dst as it
+// is. Chosen for Draw's blend mode: call it with the parameter Draw holds (255 for none).
 typedef void (*BlendRowFunction)(uint32_t* dst, const uint32_t* src, int n, int param);
 BlendRowFunction ChooseBlendRow(bool tint);
 
@@ -68,12 +75,15 @@ void SampleBilinear(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int6
                     int bx1, int by1, int bx2, int by2);
 
 // Blends a multiple of eight texels of one (tinted) colour under 8-bit coverage
-// into dst, as CoverageTexels then BlendSpan would, with Draw's blend mode and
+// into dst, as CoverageTexels then the blend row would, with Draw's blend mode and
 // the parameter given. Null where the processor has no such kernel.
 typedef void (*CoverageBlendFunction)(uint32_t* dst, const uint8_t* coverage, int n, uint32_t rgb, int param);
 CoverageBlendFunction ChooseCoverageBlend();
 
 // Premultiplied texels of one colour under 8-bit coverage.
 void CoverageTexels(uint32_t* out, const uint8_t* coverage, int n, uint32_t rgb);
+
+// Paints every recorded draw into the back screen (draw.cpp).
+void PaintPending();
 
 }  // namespace platform

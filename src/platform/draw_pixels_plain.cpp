@@ -29,7 +29,7 @@ void BlendRow(uint32_t* dst, const uint32_t* src, int n, int pi) {
     for (int i = 0; i < n; ++i) {
         uint32_t s = src[i];
         if (s == 0) continue;
-        if (Tint) s = (s & 0xFF000000u) | TintColour(s);
+        if (Tint) s = (s & 0xFF000000u) | PaintTintColour(s);
         const uint64_t a = s >> 24;
         const uint64_t sx = Expand(s), dx = Expand(dst[i]);
         uint64_t out;

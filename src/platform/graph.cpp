@@ -13,7 +13,7 @@
 
 namespace platform {
 
-HandleTable<GraphRecord, kHandleGraph> GraphTable;
+GraphHandleTable GraphTable;
 
 // Larger graphs than this are refused: no image of the game comes near it, and
 // width * height stays far inside int.

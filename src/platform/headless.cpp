@@ -74,6 +74,8 @@ const uint32_t* FrontScreen() {
 }
 
 void Reset() {
+    // One test's draws never reach the next one's screen.
+    platform::DropPending();
     platform::ClearInputState();
     System.mouseX = 0;
     System.mouseY = 0;

@@ -23,8 +23,13 @@ constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 480;
 
 // ---- renderer (draw.cpp, graph.cpp)
-// The back screen: 640 x 480, 0x00RRGGBB per pixel.
+// The back screen: 640 x 480, 0x00RRGGBB per pixel. Draws are recorded when called
+// and painted here, before the pointer is returned: fetch it again after later draws.
 uint32_t* BackScreen();
+// Forgets the recorded draws unpainted (a clear, a reset).
+void DropPending();
+// Tests: the rows of a painting band (0: about four bands per worker).
+void SetPaintBandHeight(int rows);
 // Makes a graph from a decoded image. keyGreen: pure (0,255,0) becomes transparent.
 int CreateGraphFromImage(const BaseImage& image, bool keyGreen);
 // The same from the w x h cell at (x, y) of an image; -1 when the cell leaves the image.

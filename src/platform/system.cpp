@@ -141,6 +141,8 @@ int DxActiveWait() { return 0; }
 int SetDrawScreen(int screen) { return screen == DX_SCREEN_BACK ? 0 : -1; }
 
 int ClsDrawScreen() {
+    // The clear covers every pixel: draws not yet painted need not be.
+    platform::DropPending();
     std::memset(platform::BackScreen(), 0,
                 sizeof(uint32_t) * platform::kScreenWidth * platform::kScreenHeight);
     return 0;

@@ -2,6 +2,7 @@
 // would take a core from the game or the sound thread) and wake for each RunOnWorkers.
 #include "platform/workers.h"
 
+#include <pthread.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -55,9 +57,29 @@ struct Pool {
     }
 };
 
+void ForgetThreadsAfterFork();
+
 Pool& ThePool() {
     static Pool pool;
+    static const bool forkHandled = (pthread_atfork(nullptr, nullptr, ForgetThreadsAfterFork), true);
+    (void)forkHandled;
     return pool;
+}
+
+// A child made by fork (a death test) has none of the pool's threads, and a lock a
+// worker held stays held: it starts its state afresh and works alone.
+void ForgetThreadsAfterFork() {
+    Pool& pool = ThePool();
+    new (&pool.lock) std::mutex();
+    new (&pool.wake) std::condition_variable();
+    new (&pool.done) std::condition_variable();
+    for (std::thread& thread : pool.threads) new (&thread) std::thread();
+    pool.threads.clear();
+    pool.run = nullptr;
+    pool.busy = 0;
+    pool.started = 0;
+    pool.shortfall = 0;
+    pool.wanted = 1;
 }
 
 int CpusAllowed() {

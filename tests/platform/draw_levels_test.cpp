@@ -3,7 +3,8 @@
 // clip, rotation, scale, mirror, gauge, rule image and text, hashed at
 // checkpoints, on each level this processor has. The run's hashes are also
 // stored, so that a faster path that changes a pixel on every level at once
-// still fails.
+// still fails. The same runs painted in bands by any number of workers give
+// the same pixels too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "platform/DxLib.h"
 #include "platform/draw_pixels.h"
 #include "platform/platform_internal.h"
+#include "platform/workers.h"
 
 namespace {
 
@@ -216,6 +218,8 @@ std::vector<uint64_t> RunTurnedEdgesOnLevel(int level) {
 class DrawLevelsTest : public ::testing::Test {
 protected:
     void TearDown() override {
+        platform::SetWorkerCount(0);
+        platform::SetPaintBandHeight(0);
         platform::SetPixelKernelLevel(platform::BestPixelKernelLevel());
         platform::ResetDrawState();
         platform::ReleaseAllGraphs();
@@ -256,6 +260,26 @@ TEST_F(DrawLevelsTest, TurnedDrawsAtTheEdgesOfTheirRowsDrawAsOnThePlainLevel) {
         if (level > platform::BestPixelKernelLevel()) continue;
         const std::vector<uint64_t> got = RunTurnedEdgesOnLevel(level);
         for (size_t k = 0; k < plain.size(); ++k) ASSERT_EQ(got[k], plain[k]) << "level " << level << ", case " << k;
+    }
+}
+
+// The runs' draws are painted at each checkpoint: one thread with one band is the
+// reference, then bands of one and seven rows (and the default) over 1, 2, 3 and 8 workers.
+TEST_F(DrawLevelsTest, AnyWorkerCountAndBandHeightPaintsTheSamePixels) {
+    const int level = platform::BestPixelKernelLevel();
+    platform::SetWorkerCount(1);
+    platform::SetPaintBandHeight(kScreenHeight);
+    const std::vector<uint64_t> run = RunOnLevel(level), settled = RunSettledOnLevel(level),
+                                turned = RunTurnedEdgesOnLevel(level);
+    const struct {
+        int workers, bandHeight;
+    } settings[] = {{1, 1}, {1, 7}, {2, 1}, {2, 7}, {3, 1}, {3, 7}, {8, 1}, {8, 7}, {8, 0}, {3, 0}};
+    for (const auto& s : settings) {
+        platform::SetWorkerCount(s.workers);
+        platform::SetPaintBandHeight(s.bandHeight);
+        EXPECT_EQ(RunOnLevel(level), run) << s.workers << " workers, bands of " << s.bandHeight;
+        EXPECT_EQ(RunSettledOnLevel(level), settled) << s.workers << " workers, bands of " << s.bandHeight;
+        EXPECT_EQ(RunTurnedEdgesOnLevel(level), turned) << s.workers << " workers, bands of " << s.bandHeight;
     }
 }
 

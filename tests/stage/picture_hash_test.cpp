@@ -3,7 +3,8 @@
 // differs is written as a PNG beside the build for a look. The stored hashes are rewritten,
 // on purpose only, by tools/stage_run/record_picture_hashes.sh. Lines named "clear-EVENT" are
 // frames of the clearing runs in tests/fixtures/, found by their fight's events; a line whose run
-// is not there is skipped. Also: the showcase's placed
+// is not there is skipped. Every frame is painted again with 1, 2, 3 and 8 workers in bands of
+// one and of seven rows, and must give the same hash. Also: the showcase's placed
 // states all paint on a player's smaller art without a rule image.
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +16,8 @@
 #include "frame/resources.h"
 #include "stage_session_fixture.h"
 #include "platform/DxLib.h"
+#include "platform/platform_internal.h"
+#include "platform/workers.h"
 #include "fight_frames.h"
 #include "placed_states.h"
 #include "stage/stage_draw.h"
@@ -27,7 +30,34 @@ namespace fs = std::filesystem;
 namespace {
 
 class PictureHashes : public StandInSessionTest {
+protected:
+    void TearDown() override {
+        platform::SetWorkerCount(0);
+        platform::SetPaintBandHeight(0);
+        StandInSessionTest::TearDown();
+    }
 };
+
+std::string HashText(uint64_t hash) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+// The frame painted again with every worker count and band height checked: each
+// setting that gives another hash than `stored` is a failure.
+void ExpectSameOnEverySetting(const std::string& line, const std::string& stored, uint64_t (*paint)()) {
+    const struct {
+        int workers, bandHeight;
+    } settings[] = {{1, 1}, {1, 7}, {2, 1}, {2, 7}, {3, 1}, {3, 7}, {8, 1}, {8, 7}};
+    for (const auto& s : settings) {
+        platform::SetWorkerCount(s.workers);
+        platform::SetPaintBandHeight(s.bandHeight);
+        EXPECT_EQ(HashText(paint()), stored) << line << ": " << s.workers << " workers, bands of " << s.bandHeight;
+    }
+    platform::SetWorkerCount(0);
+    platform::SetPaintBandHeight(0);
+}
 
 int32_t StageOf(char letter) { return letter >= 'A' && letter <= 'H' ? letter - 'A' : -1; }
 
@@ -65,6 +95,7 @@ TEST_F(PictureHashes, PlacedFramesPaintAsStored) {
         std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(PaintPlacedFrame()));
         ++checked;
         if (stored != hash) Mismatch(stage, name, k, hash, stored);
+        else ExpectSameOnEverySetting(line, stored, PaintPlacedFrame);
     }
     EXPECT_GE(checked, 4);
 }
@@ -108,6 +139,8 @@ TEST_F(PictureHashes, ClearingRunFramesPaintAsStored) {
             ADD_FAILURE() << line << ": not recorded yet (tools/stage_run/record_picture_hashes.sh), painted " << hash;
         else if (stored != hash)
             Mismatch(stage, name, k, hash, stored);
+        else
+            ExpectSameOnEverySetting(line, stored, PaintFixtureFrame);
     }
     if (!skipped.empty()) std::fprintf(stderr, "skipped:%s\n", skipped.c_str());
     if (checked == 0) GTEST_SKIP() << listed << " clearing-run frames listed, none playable:" << skipped;
