@@ -1,6 +1,7 @@
-// The stage's cost per frame, headless, painted by one worker and by every core: the largest stand-in stage at scene
-// frame 400 with every effect record live, 64 background particles, 550 radar blips, a
-// shake, the HUD and the radar; beside it the same frame with empty pools. The update
+// The stage's cost per frame, headless, painted by one worker and by every core: the
+// largest stand-in stage at scene frame 400 with every effect record live, 64 background
+// particles, 550 radar blips, a shake, the HUD and the radar; beside it the same frame with
+// empty pools. The update
 // (painting off) and the painting are timed apart, as fractions of the 17 ms frame, and
 // the full-to-empty ratio is printed at the end. Beside them, a placed frame with every
 // hostile, effect and heroine-shot record live and in view (enemies in every state, spirits,
