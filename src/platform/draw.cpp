@@ -422,7 +422,7 @@ const RuleBlend* MakeRuleBlendForDraw(GraphRecord* rule);
 struct PaintCommand {
     enum Kind : uint8_t { kGraph, kFill, kCoverage } kind;
     int top, bottom;  // rows [top, bottom)
-    uint32_t bright;  // PackedBright when recorded
+    const BrightTables* bright;  // the brightness when recorded
     // kGraph: the draw and its plan. An unscaled draw (DrawUnscaledRows) keeps its
     // first row's position and its span; row py reads from V + (py - py1) whole steps.
     GraphDraw g;
@@ -447,7 +447,8 @@ struct FillRun {
 std::vector<PaintCommand> Pending;
 std::vector<FillRun> PendingSpans;
 std::vector<uint8_t> PendingCoverage;
-std::deque<RuleBlend> PendingRules;  // a deque keeps plans' pointers steady
+std::deque<RuleBlend> PendingRules;  // deques keep the commands' pointers steady
+std::deque<BrightTables> PendingBright;
 int64_t PendingWork = 0;             // pixels, roughly
 int BandHeight = 0;
 
@@ -464,7 +465,10 @@ PaintCommand& AddCommand(PaintCommand::Kind kind, int top, int bottom) {
     c.kind = kind;
     c.top = top;
     c.bottom = bottom;
-    c.bright = PackedBright();
+    // A busy frame sets the same brightness around most of its draws.
+    const uint32_t bright = PackedBright();
+    if (PendingBright.empty() || PendingBright.back().packed != bright) MakeBrightTables(PendingBright.emplace_back());
+    c.bright = &PendingBright.back();
     return c;
 }
 
@@ -722,7 +726,7 @@ void PaintBand(int y1, int y2) {
     for (const PaintCommand& c : Pending) {
         const int top = std::max(y1, c.top), bottom = std::min(y2, c.bottom);
         if (top >= bottom) continue;
-        UsePaintBright(c.bright);
+        UsePaintBright(*c.bright);
         switch (c.kind) {
             case PaintCommand::kGraph: PaintGraphRows(c, top, bottom); break;
             case PaintCommand::kFill: PaintFillRows(c, top, bottom); break;
@@ -759,6 +763,7 @@ void DropPending() {
     PendingSpans.clear();
     PendingCoverage.clear();
     PendingRules.clear();
+    PendingBright.clear();
     PendingWork = 0;
 }
 

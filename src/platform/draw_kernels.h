@@ -11,8 +11,8 @@
 namespace platform {
 
 // The brightness of the draw this thread paints (UsePaintBright).
-extern thread_local uint8_t BrightTable[3][256];        // channel value x brightness / 255
-alignas(16) extern thread_local uint16_t BrightLanes[8];  // B, G, R, 255 twice: the brightness as 16-bit lanes
+extern thread_local const uint8_t (*BrightTable)[256];  // channel value x brightness / 255
+extern thread_local const uint16_t* BrightLanes;        // B, G, R, 255 twice: the brightness as 16-bit lanes
 
 // One level's kernels. The choosers take Draw's blend mode and parameter and
 // return null where the level has no such kernel.

@@ -10,24 +10,23 @@
 // holds what they share and hands out the kernels of the level in use.
 #include "platform/draw_pixels.h"
 
+#include <cstring>
+
 #include "platform/DxLib.h"
 #include "platform/draw_internal.h"
 #include "platform/draw_kernels.h"
 
 namespace platform {
 
-thread_local uint8_t BrightTable[3][256];
-alignas(16) thread_local uint16_t BrightLanes[8];
+thread_local const uint8_t (*BrightTable)[256] = nullptr;
+thread_local const uint16_t* BrightLanes = nullptr;
 
 namespace {
 
 // Draw's brightness, for the colours worked out when a draw is recorded (main thread).
 uint8_t DrawBrightTable[3][256];
 bool BrightWhite = true;
-// The brightness this thread's painting tables hold (-1: none yet).
-thread_local int64_t PaintBright = -1;
-
-void FillBrightTables(uint8_t (&table)[3][256], const int (&bright)[3]) {
+void FillBrightTable(uint8_t (&table)[3][256], const int (&bright)[3]) {
     for (int c = 0; c < 3; ++c)
         for (int v = 0; v < 256; ++v) table[c][v] = static_cast<uint8_t>(Div255(static_cast<uint32_t>(v * bright[c])));
 }
@@ -52,7 +51,7 @@ const PixelKernels* KernelsOfLevel(int level) {
 
 void RebuildBrightTable() {
     const int bright[3] = {Draw.brightB, Draw.brightG, Draw.brightR};
-    FillBrightTables(DrawBrightTable, bright);
+    FillBrightTable(DrawBrightTable, bright);
     BrightWhite = bright[0] == 255 && bright[1] == 255 && bright[2] == 255;
 }
 
@@ -60,12 +59,16 @@ uint32_t PackedBright() {
     return static_cast<uint32_t>(Draw.brightR) << 16 | static_cast<uint32_t>(Draw.brightG) << 8 | static_cast<uint32_t>(Draw.brightB);
 }
 
-void UsePaintBright(uint32_t packed) {
-    if (PaintBright == packed) return;
-    PaintBright = packed;
-    const int bright[3] = {static_cast<int>(packed & 255), static_cast<int>(packed >> 8 & 255), static_cast<int>(packed >> 16 & 255)};
-    FillBrightTables(BrightTable, bright);
-    for (int i = 0; i < 8; ++i) BrightLanes[i] = static_cast<uint16_t>((i & 3) == 3 ? 255 : bright[i & 3]);
+void MakeBrightTables(BrightTables& t) {
+    t.packed = PackedBright();
+    std::memcpy(t.table, DrawBrightTable, sizeof t.table);
+    const int bright[3] = {Draw.brightB, Draw.brightG, Draw.brightR};
+    for (int i = 0; i < 8; ++i) t.lanes[i] = static_cast<uint16_t>((i & 3) == 3 ? 255 : bright[i & 3]);
+}
+
+void UsePaintBright(const BrightTables& t) {
+    BrightTable = t.table;
+    BrightLanes = t.lanes;
 }
 
 int BestPixelKernelLevel() {

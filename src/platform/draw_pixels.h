@@ -25,8 +25,16 @@ bool BrightIsWhite();
 uint32_t PackedBright();
 // A colour tinted by Draw's brightness.
 uint32_t TintColour(uint32_t rgb);
+// A brightness's tables, made once when recorded and shared by every painting thread.
+struct BrightTables {
+    uint32_t packed;
+    uint8_t table[3][256];
+    alignas(16) uint16_t lanes[8];
+};
+// Draw's brightness.
+void MakeBrightTables(BrightTables& tables);
 // Sets the brightness this thread paints with (kept until the next call).
-void UsePaintBright(uint32_t packed);
+void UsePaintBright(const BrightTables& tables);
 // A colour, and premultiplied texels in place, tinted by the painting brightness.
 uint32_t PaintTintColour(uint32_t rgb);
 void TintTexels(uint32_t* texels, int n);

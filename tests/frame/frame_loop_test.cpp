@@ -1,9 +1,11 @@
 // The frame loop under the headless kit: counters, hit-stop, pacing, slow motion,
-// double speed, half rate, capture, cooldowns, pause, screenshots and the quit scene.
+// double speed, half rate, capture, cooldowns, pause, screenshots (holding the pass's
+// picture, painted from the draws pending when taken) and the quit scene.
 #include <chrono>
 #include <filesystem>
 
 #include "frame_fixture.h"
+#include "platform/platform_internal.h"
 
 using FrameLoop = FrameTest;
 
@@ -185,6 +187,69 @@ TEST_F(FrameLoop, PauseFreezesUntilTheNextPress) {
     headless::SetKey(KEY_INPUT_F5, false);
     Pass();
     EXPECT_EQ(PauseKeyHeld, 0);
+}
+
+// A picture of many blended draws: still pending, painted by the workers, when a
+// screenshot is taken in the pass that drew it.
+static void DrawBusyPicture() {
+    SetDrawBlendMode(DX_BLENDMODE_ALPHA, 160);
+    for (int i = 0; i < 40; ++i) DrawCircle(16 * i, 12 * i, 70, GetColor(255, 6 * i, 100), 1);
+    SetDrawBlendMode(DX_BLENDMODE_ADD, 200);
+    DrawBox(0, 0, 640, 480, GetColor(20, 40, 60), 1);
+    DrawString(100, 231, "SCREENSHOT", GetColor(255, 255, 255), 0);
+}
+
+// The shot holds the frame its pass shows, taken while the pass's draws are pending: held
+// P mid-pass, and P in the pause.
+TEST_F(FrameLoop, ScreenshotsHoldThePassesPicture) {
+    const struct {
+        const char* name;
+        void (*run)();
+    } cases[] = {
+        {"mid-pass",
+         [] {
+             headless::SetKey(KEY_INPUT_P, true);
+             RunFramePass();
+             headless::SetKey(KEY_INPUT_P, false);
+         }},
+        {"in the pause",
+         [] {
+             headless::SetMessageHook(
+                 [](int count, void*) {
+                     if (count == 3) headless::SetKey(KEY_INPUT_F5, false);
+                     if (count == 5) headless::SetKey(KEY_INPUT_P, true);
+                     if (count == 6) headless::SetKey(KEY_INPUT_P, false);
+                     if (count == 7) headless::SetKey(KEY_INPUT_F5, true);
+                 },
+                 nullptr);
+             headless::SetKey(KEY_INPUT_F5, true);
+             RunFramePass();
+             headless::SetMessageHook(nullptr, nullptr);
+             headless::SetKey(KEY_INPUT_F5, false);
+         }},
+    };
+    RegisterSceneHandler(SceneWithoutHandler, DrawBusyPicture);
+    for (const auto& c : cases) {
+        std::filesystem::remove_all("ScreenShot");
+        MakeDir("ScreenShot");
+        Pass();
+        c.run();
+        std::string name;
+        for (auto& e : std::filesystem::directory_iterator("ScreenShot")) name = e.path().filename().string();
+        ASSERT_FALSE(name.empty()) << c.name;
+        const std::vector<uint32_t> shown(headless::FrontScreen(), headless::FrontScreen() + 640 * 480);
+        const int shot = LoadGraph(("ScreenShot\\" + name).c_str());
+        ASSERT_NE(shot, -1) << c.name;
+        ClsDrawScreen();
+        SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 255);
+        DrawGraph(0, 0, shot, 0);
+        DeleteGraph(shot);
+        const uint32_t* back = platform::BackScreen();
+        int differ = 0;
+        for (int i = 0; i < 640 * 480; ++i) differ += back[i] != shown[i];
+        EXPECT_EQ(differ, 0) << c.name;
+    }
+    RegisterSceneHandler(SceneWithoutHandler, nullptr);
 }
 
 static void SpendTime(int, void* user) { headless::AdvanceClock(*static_cast<int*>(user)); }

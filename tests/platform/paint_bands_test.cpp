@@ -8,11 +8,13 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/DxLib.h"
+#include "platform/draw_pixels.h"
 #include "platform/headless.h"
 #include "platform/platform_internal.h"
 #include "platform/workers.h"
@@ -68,12 +70,21 @@ protected:
         platform::ResetDrawState();
         platform::ReleaseAllGraphs();
     }
+    // A turned tile over the whole screen first, so that the pending draws are too many
+    // to paint on the calling thread alone.
+    void Backdrop() {
+        SetDrawBlendMode(DX_BLENDMODE_ALPHA, 90);
+        DrawRotaGraph(320, 240, 50.0, 0.2, tile_, 0, 0);
+        SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 255);
+    }
     // The scene painted call by call on one thread: the picture every setting must give.
     Screen Immediate(const std::function<void(const std::function<void()>&)>& scene) {
         platform::SetWorkerCount(1);
         platform::SetPaintBandHeight(kScreenHeight);
         platform::ResetDrawState();
         Noise();
+        Backdrop();
+        BackScreen();
         scene([] { BackScreen(); });
         return Shot();
     }
@@ -82,6 +93,7 @@ protected:
         platform::SetPaintBandHeight(bandHeight);
         platform::ResetDrawState();
         Noise();
+        Backdrop();
         scene([] {});
         return Shot();
     }
@@ -199,13 +211,17 @@ TEST_F(PaintBandsTest, BandEdgesPaintAsEachCallAtOnce) {
     }
 }
 
-// Many workers painting bands of one row each, over and over: a row written past its
-// end would now and then undo the next row's blend (and the thread-checking build
-// reports it every time).
+// Many workers painting bands of one row each, over and over, on every kernel level: a
+// row written past its end would now and then undo the next row's blend (and the
+// thread-checking build reports the 16-byte accesses of the SSE2 level every time).
 TEST_F(PaintBandsTest, RowsEndingAtTheEdgeNeverTouchTheNextRow) {
     auto draw = [&](const std::function<void()>& each) { kScenes[6].draw(*this, sprite_, rule_, tile_, each); };
-    const Screen reference = Immediate(draw);
-    for (int run = 0; run < 30; ++run) ASSERT_TRUE(Banded(draw, 8, 1) == reference) << "run " << run;
+    for (int level = platform::kPixelKernelsPlain; level <= platform::BestPixelKernelLevel(); ++level) {
+        ASSERT_TRUE(platform::SetPixelKernelLevel(level));
+        const Screen reference = Immediate(draw);
+        for (int run = 0; run < 10; ++run) ASSERT_TRUE(Banded(draw, 8, 1) == reference) << "level " << level << ", run " << run;
+    }
+    platform::SetPixelKernelLevel(platform::BestPixelKernelLevel());
 }
 
 // Every reader of the back screen after pending draws sees what drawing at once gives.
@@ -217,6 +233,7 @@ TEST_F(PaintBandsTest, EveryReaderSeesThePendingDraws) {
 
     platform::ResetDrawState();
     Noise();
+    Backdrop();
     draw([] {});
     ASSERT_EQ(ScreenFlip(), 0);
     EXPECT_TRUE(Screen(headless::FrontScreen(), headless::FrontScreen() + kScreenWidth * kScreenHeight) == reference);
@@ -224,6 +241,7 @@ TEST_F(PaintBandsTest, EveryReaderSeesThePendingDraws) {
     const int copy = MakeGraph(640, 480, 9);
     platform::ResetDrawState();
     Noise();
+    Backdrop();
     draw([] {});
     ASSERT_EQ(GetDrawScreenGraph(0, 0, 640, 480, copy), 0);
     // The copy, drawn back over a cleared screen.
@@ -238,6 +256,7 @@ TEST_F(PaintBandsTest, EveryReaderSeesThePendingDraws) {
     ASSERT_EQ(mkdir("PaintBandsShots", 0755) == 0 || errno == EEXIST, true);
     platform::ResetDrawState();
     Noise();
+    Backdrop();
     draw([] {});
     ASSERT_EQ(SaveDrawScreenToPNG(0, 0, 640, 480, "PaintBandsShots\\mid.png"), 0);
     EXPECT_TRUE(Shot() == reference);
@@ -246,6 +265,7 @@ TEST_F(PaintBandsTest, EveryReaderSeesThePendingDraws) {
     ASSERT_TRUE(platform::LoadImageFile("PaintBandsShots\\mid.png", &file));
     ASSERT_EQ(file.pixels.size(), reference.size());
     for (size_t i = 0; i < reference.size(); ++i) ASSERT_EQ(file.pixels[i], reference[i] | 0xFF000000u) << i;
+    std::filesystem::remove_all("PaintBandsShots");
 }
 
 // Graphs made and released with draws pending: the draws paint with the texels they
