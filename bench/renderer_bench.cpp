@@ -3,6 +3,9 @@
 // The load: a full-screen background, 300 map chips 32x32 at fractional
 // positions, 500 rotated and scaled 32x32 alpha sprites, 1,000 additive 16x16
 // effects and 20 lines of text.
+// Our cases run painted by one worker (.../workers:1) and by every CPU this process may use
+// (.../workers:0), timed by the wall clock, each frame ending by fetching the back screen,
+// which paints whatever drawing is still pending.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -20,6 +23,7 @@
 #include "frame/trig_random.h"
 #include "platform/DxLib.h"
 #include "platform/platform_internal.h"
+#include "platform/workers.h"
 #include "screens/title.h"
 #include "stage/stage_pools.h"
 
@@ -83,6 +87,17 @@ void MakeScene() {
 }
 
 // ---- ours
+// The case's worker count (its argument `index`; 0: every CPU), said in its counters.
+void UseWorkers(benchmark::State& state, int index) {
+    platform::SetWorkerCount(static_cast<int>(state.range(index)));
+    state.counters["workers"] = platform::WorkerCount();
+}
+
+// The end of a timed frame: the back screen fetched, so the pending drawing is painted.
+void Flush() {
+    benchmark::DoNotOptimize(platform::BackScreen()[kW * kH / 2]);
+}
+
 int Background, ChipGraph, SpriteGraph, EffectGraph;
 
 int GraphOf(int w, int h, const std::vector<uint32_t>& px) {
@@ -194,9 +209,10 @@ void SdlFrame(SDL_ScaleMode scaleMode) {
 }
 
 void BM_OurFrame(benchmark::State& state) {
+    UseWorkers(state, 0);
     for (auto _ : state) {
         OurFrame(DX_DRAWMODE_NEAREST);
-        benchmark::DoNotOptimize(platform::BackScreen()[kW * kH / 2]);
+        Flush();
     }
 }
 void BM_SdlFrame(benchmark::State& state) {
@@ -206,9 +222,10 @@ void BM_SdlFrame(benchmark::State& state) {
     }
 }
 void BM_OurFrameBilinear(benchmark::State& state) {
+    UseWorkers(state, 0);
     for (auto _ : state) {
         OurFrame(DX_DRAWMODE_BILINEAR);
-        benchmark::DoNotOptimize(platform::BackScreen()[kW * kH / 2]);
+        Flush();
     }
 }
 void BM_SdlFrameBilinear(benchmark::State& state) {
@@ -220,6 +237,7 @@ void BM_SdlFrameBilinear(benchmark::State& state) {
 // Our frame layer by layer, to see where the time goes.
 void BM_OurLayer(benchmark::State& state) {
     const int layer = static_cast<int>(state.range(0));
+    UseWorkers(state, 2);
     SetDrawMode(static_cast<int>(state.range(1)));
     for (auto _ : state) {
         switch (layer) {
@@ -241,11 +259,12 @@ void BM_OurLayer(benchmark::State& state) {
                 for (int i = 0; i < kLines; ++i) DrawString(8, 8 + i * 22, kLineText, GetColor(255, 255, 255));
         }
         SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 255);
+        Flush();
     }
     SetDrawMode(DX_DRAWMODE_NEAREST);
 }
-BENCHMARK(BM_OurLayer)->ArgNames({"layer", "bilinear"})->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OurLayer)->ArgNames({"layer", "bilinear", "workers"})->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}, {1, 0}})
+    ->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // The title's busiest frames through the game's own backdrop, on sheets of the table's cell
 // sizes: the prompt confirmed (four 1280x256 additive bands, 64 particles, the logo, the
@@ -271,6 +290,7 @@ void TitleSetUp() {
     }
 }
 void BM_TitleFrame(benchmark::State& state) {
+    UseWorkers(state, 1);
     SceneId = SceneTitle;
     SceneFrame = 900;
     TitleMenuItem = state.range(0) == 0 ? TitlePrompt : TitleStageChoice;
@@ -279,19 +299,22 @@ void BM_TitleFrame(benchmark::State& state) {
         std::memset(platform::BackScreen(), 0, kW * kH * sizeof(uint32_t));
         DrawTitleBackdrop();
         SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 255);
-        benchmark::DoNotOptimize(platform::BackScreen()[kW * kH / 2]);
+        Flush();
     }
     SetDrawMode(DX_DRAWMODE_NEAREST);
 }
-BENCHMARK(BM_TitleFrame)->ArgNames({"whiteout"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TitleFrame)->ArgNames({"whiteout", "workers"})->ArgsProduct({{0, 1}, {1, 0}})
+    ->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // With --benchmark_repetitions=N the fastest repetition is also reported: on a
 // busy machine it is the steadiest figure.
 double Fastest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
-BENCHMARK(BM_OurFrame)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
-BENCHMARK(BM_SdlFrame)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
-BENCHMARK(BM_OurFrameBilinear)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
-BENCHMARK(BM_SdlFrameBilinear)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_OurFrame)->ArgName("workers")->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_SdlFrame)->UseRealTime()->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_OurFrameBilinear)->ArgName("workers")->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_SdlFrameBilinear)->UseRealTime()->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 // Keeps each run's time per frame so the ratios can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -300,10 +323,13 @@ public:
     std::map<std::string, double> fastest;  // the fastest repetition, when repeated
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
+            // Keyed without the "/real_time" every case carries.
+            std::string name = r.run_name.str();
+            if (const auto at = name.find("/real_time"); at != std::string::npos) name.erase(at);
             if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                millis[r.run_name.str()] = r.real_accumulated_time * 1000.0 / static_cast<double>(r.iterations);
+                millis[name] = r.real_accumulated_time * 1000.0 / static_cast<double>(r.iterations);
             if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "min")
-                fastest[r.run_name.str()] = r.GetAdjustedRealTime();  // in milliseconds, the unit of these runs
+                fastest[name] = r.GetAdjustedRealTime();  // in milliseconds, the unit of these runs
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -321,11 +347,21 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const bool repeated = !reporter.fastest.empty();
     std::map<std::string, double>& times = repeated ? reporter.fastest : reporter.millis;
+    platform::SetWorkerCount(0);
+    const int cores = platform::WorkerCount();
     for (const char* suffix : {"", "Bilinear"}) {
-        const std::string ours = std::string("BM_OurFrame") + suffix, sdl = std::string("BM_SdlFrame") + suffix;
-        if (times.count(ours) && times.count(sdl))
-            std::printf("frame%s%s%s: ours %.3f ms, SDL2 software %.3f ms, SDL2 / ours = %.2f\n", *suffix ? " " : "",
-                        suffix, repeated ? " (fastest repetition)" : "", times[ours], times[sdl], times[sdl] / times[ours]);
+        const std::string base = std::string("BM_OurFrame") + suffix, sdl = std::string("BM_SdlFrame") + suffix;
+        const std::string one = base + "/workers:1", every = base + "/workers:0";
+        const char* label = *suffix ? " bilinear" : "";
+        const char* which = repeated ? " (fastest repetition)" : "";
+        if (times.count(one) && times.count(every))
+            std::printf("frame%s%s: ours, one worker %.3f ms, every core (%d) %.3f ms, %.2fx\n", label, which,
+                        times[one], cores, times[every], times[one] / times[every]);
+        for (const std::string* ours : {&one, &every})
+            if (times.count(*ours) && times.count(sdl))
+                std::printf("frame%s%s: ours (%s) %.3f ms, SDL2 software %.3f ms, SDL2 / ours = %.2f\n", label, which,
+                            ours == &one ? "one worker" : "every core", times[*ours], times[sdl],
+                            times[sdl] / times[*ours]);
     }
     benchmark::Shutdown();
     return 0;

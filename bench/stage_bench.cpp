@@ -1,6 +1,7 @@
-// The stage's cost per frame, headless on one core: the largest stand-in stage at scene
-// frame 400 with every effect record live, 64 background particles, 550 radar blips, a
-// shake, the HUD and the radar; beside it the same frame with empty pools. The update
+// The stage's cost per frame, headless, painted by one worker and by every core: the
+// largest stand-in stage at scene frame 400 with every effect record live, 64 background
+// particles, 550 radar blips, a shake, the HUD and the radar; beside it the same frame with
+// empty pools. The update
 // (painting off) and the painting are timed apart, as fractions of the 17 ms frame, and
 // the full-to-empty ratio is printed at the end. Beside them, a placed frame with every
 // hostile, effect and heroine-shot record live and in view (enemies in every state, spirits,
@@ -18,7 +19,11 @@
 // each repetition and topped up to full pools (512 hostiles with that stage's attack objects
 // in view, 2,048 effects of that frame's kinds in their proportions, 255 heroine shots), the
 // darkening, a flash and a banner on, bilinear on (without a clearing run, the placed
-// full-pool frame); beside it the empty-pool frame. Run by hand after ./test:
+// full-pool frame); beside it the empty-pool frame.
+// Every painted case runs twice, as .../workers:1 (one thread paints) and .../workers:0 (every
+// CPU this process may use); times are wall clock, and each timed region ends by fetching the
+// back screen, which paints whatever drawing is still pending, so the painting is inside it.
+// The speed-ups of every core over one worker are printed at the end. Run by hand after ./test:
 //   build/release/bench/stage_bench
 #include <benchmark/benchmark.h>
 
@@ -31,11 +36,14 @@
 #include <vector>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "frame/data_files.h"
 #include "frame/frame_state.h"
 #include "platform/DxLib.h"
+#include "platform/platform_internal.h"
+#include "platform/workers.h"
 #include "stage/camera.h"
 #include "stage/heroine.h"
 #include "stage/heroine_actions.h"
@@ -60,10 +68,40 @@ namespace {
 
 constexpr double FrameBudget = 0.017;
 
-// Seconds per iteration of the last run of each benchmark, for the ratio printed at the end.
-double UpdateSeconds[2], PaintSeconds[2];
+// Seconds per iteration of the last run of each benchmark, for the ratio printed at the end;
+// painting by one worker [0] and by every core [1].
+double UpdateSeconds[2], PaintSeconds[2][2];
 // The heaviest play frame's medians in ms: update, painting, whole pass; empty [0] and full [1].
-double PlayMedianMs[2][3];
+double PlayMedianMs[2][2][3];
+// Medians in ms by case, for the speed-ups printed at the end.
+std::map<std::string, double> Medians;
+
+// The worker count of a case's argument `index` (0: every CPU), said in its counters;
+// returns 0 for one worker, 1 for every core.
+int UseWorkers(benchmark::State& state, int index) {
+    const int wanted = static_cast<int>(state.range(index));
+    platform::SetWorkerCount(wanted);
+    state.counters["workers"] = platform::WorkerCount();
+    return wanted == 1 ? 0 : 1;
+}
+
+// The end of every timed region: the back screen fetched, so drawing still pending is painted.
+void Flush() { benchmark::DoNotOptimize(platform::BackScreen()); }
+
+double WallMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The case's name as the library prints it (this version's State does not tell it).
+std::string CaseName(const char* base, const benchmark::State& state) {
+    return std::string(base) + "/full:" + std::to_string(state.range(0)) + "/workers:" + std::to_string(state.range(1));
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
 
 void OpenGameFolder() {
     char folder[] = "/tmp/zanthira_stage_bench_XXXXXX";
@@ -166,6 +204,7 @@ void Update(benchmark::State& state) {
 
 void Paint(benchmark::State& state) {
     const bool full = state.range(0) != 0;
+    const int w = UseWorkers(state, 1);
     PrepareFrame(full);
     SceneFrame = 401;
     StagePaintingOff = 1;
@@ -180,9 +219,10 @@ void Paint(benchmark::State& state) {
     for (auto _ : state) {
         ClsDrawScreen();
         PaintStage(sh);
+        Flush();
     }
-    PaintSeconds[full] = PerIteration(start, state);
-    state.counters["of_17ms"] = PaintSeconds[full] / FrameBudget;
+    PaintSeconds[full][w] = PerIteration(start, state);
+    state.counters["of_17ms"] = PaintSeconds[full][w] / FrameBudget;
     int blips = 0;
     for (const RadarBlip& b : RadarBlips) blips += b.kind != 0;
     state.counters["blips"] = blips;
@@ -192,6 +232,7 @@ void Paint(benchmark::State& state) {
 // of nonzero chips: with the overview on (14,400 scaled chips), or with the palette open.
 void EditorFrame(benchmark::State& state) {
     const bool palette = state.range(0) != 0;
+    UseWorkers(state, 1);
     StageNumber = 0;
     SceneId = SceneMapEditor;
     SceneFrame = 1;
@@ -209,6 +250,7 @@ void EditorFrame(benchmark::State& state) {
         ++SceneFrame;
         UpdateStage();
         MapEditorScene();
+        Flush();
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(ms.begin(), ms.end());
@@ -220,42 +262,39 @@ void EditorFrame(benchmark::State& state) {
 }
 
 // The placed frame (full 1) or the quiet stage it is placed in (full 0), each frame timed alone.
+// The whole pass is its painting (paint_median_ms says the same); flush_median_ms is the share
+// spent where the pending drawing is painted.
 void PaintPlaced(benchmark::State& state) {
     const bool full = state.range(0) != 0;
+    UseWorkers(state, 1);
     PrepareFrame(false);
     StagePaintingOff = 0;
     if (full)
         PlaceState(FindPlacedState("full-pools"), 0);
     else
         PlaceQuietStage();
-    // Each frame's own processor time, so a busy machine does not inflate it.
-    const auto now = [] {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-    };
-    std::vector<double> frames;
+    std::vector<double> frames, flushes;
     for (auto _ : state) {
-        const double start = now();
+        const double start = WallMs();
         ClsDrawScreen();
         PaintStage(0);
-        frames.push_back(now() - start);
+        const double drawn = WallMs();
+        Flush();
+        const double end = WallMs();
+        frames.push_back(end - start);
+        flushes.push_back(end - drawn);
     }
     std::sort(frames.begin(), frames.end());
     const double median = frames.empty() ? 0 : frames[frames.size() / 2];
     const double slowest = frames.empty() ? 0 : frames.back();
     state.counters["median_ms"] = median;
     state.counters["slowest_ms"] = slowest;
+    state.counters["paint_median_ms"] = median;
+    state.counters["flush_median_ms"] = Median(flushes);
+    Medians[CaseName("PaintPlaced", state)] = median;
     state.counters["median_of_17ms"] = median / 1000 / FrameBudget;
     state.counters["slowest_of_17ms"] = slowest / 1000 / FrameBudget;
     SettingsBlock.Bilinear = 0;
-}
-
-// Each frame's own processor time in ms, so a busy machine does not inflate it.
-double ThreadMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 // Lap 7 of the largest stage with its sites made: its first frame past lap frame 64.
@@ -370,6 +409,7 @@ void FillPlayPools() {
 // painting off (the update), then the painting of what it left, each timed alone.
 void PlayFrame(benchmark::State& state) {
     const bool full = state.range(0) != 0;
+    const int w = UseWorkers(state, 1);
     ReachLapSeven();
     if (full) {
         FillPlayPools();
@@ -386,13 +426,14 @@ void PlayFrame(benchmark::State& state) {
     for (auto _ : state) {
         RestoreStageState(copy);
         StagePaintingOff = 1;
-        const double t0 = ThreadMs();
+        const double t0 = WallMs();
         UpdateStage();
-        const double t1 = ThreadMs();
+        const double t1 = WallMs();
         StagePaintingOff = 0;
         ClsDrawScreen();
         PaintStage(ShakeOffset());
-        const double t2 = ThreadMs();
+        Flush();
+        const double t2 = WallMs();
         update.push_back(t1 - t0);
         paint.push_back(t2 - t1);
         whole.push_back(t2 - t0);
@@ -411,7 +452,8 @@ void PlayFrame(benchmark::State& state) {
         std::vector<double>& v = *runs[k];
         std::sort(v.begin(), v.end());
         const double median = v[v.size() / 2];
-        PlayMedianMs[full][k] = median;
+        PlayMedianMs[full][w][k] = median;
+        Medians[CaseName("PlayFrame", state) + " " + names[k]] = median;
         const std::string n = names[k];
         state.counters[n + "_median_ms"] = median;
         state.counters[n + "_slowest_ms"] = v.back();
@@ -465,6 +507,7 @@ void TopUp(ObjectRecord* pool, int size, bool (*wanted)(const ObjectRecord&)) {
 
 void BossFightFrame(benchmark::State& state) {
     const bool full = state.range(0) != 0;
+    UseWorkers(state, 1);
     StageStateCopy* frame = nullptr;
     if (full) {
         static const BusyFrame busy = FindBusiestFightFrame();
@@ -505,18 +548,29 @@ void BossFightFrame(benchmark::State& state) {
     SettingsBlock.Bilinear = 1;
     StagePaintingOff = 0;
     frame = SaveStageState();
-    const auto now = [] {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-    };
-    std::vector<double> frames;
+    // Each repetition times the whole pass, then the same frame again with its update untimed
+    // and only its painting timed (flush: the part spent painting what was still pending).
+    std::vector<double> frames, paints, flushes;
     for (auto _ : state) {
         RestoreStageState(frame);
-        const double start = now();
+        const double start = WallMs();
         ClsDrawScreen();
         UpdateStage();
-        frames.push_back(now() - start);
+        Flush();
+        frames.push_back(WallMs() - start);
+
+        RestoreStageState(frame);
+        StagePaintingOff = 1;
+        UpdateStage();
+        StagePaintingOff = 0;
+        const double paintStart = WallMs();
+        ClsDrawScreen();
+        PaintStage(ShakeOffset());
+        const double drawn = WallMs();
+        Flush();
+        const double end = WallMs();
+        paints.push_back(end - paintStart);
+        flushes.push_back(end - drawn);
     }
     FreeStageState(frame);
     std::sort(frames.begin(), frames.end());
@@ -524,6 +578,11 @@ void BossFightFrame(benchmark::State& state) {
     const double slowest = frames.empty() ? 0 : frames.back();
     state.counters["median_ms"] = median;
     state.counters["slowest_ms"] = slowest;
+    state.counters["paint_median_ms"] = Median(paints);
+    state.counters["flush_median_ms"] = Median(flushes);
+    Medians[CaseName("BossFightFrame", state)] = median;
+    Medians[CaseName("BossFightFrame", state) + " paint"] = Median(paints);
+    Medians[CaseName("BossFightFrame", state) + " slowest"] = slowest;
     state.counters["median_of_17ms"] = median / 1000 / FrameBudget;
     state.counters["slowest_of_17ms"] = slowest / 1000 / FrameBudget;
     SettingsBlock.Bilinear = 0;
@@ -531,12 +590,18 @@ void BossFightFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(EditorFrame)->ArgName("palette")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(Update)->ArgName("full")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Paint)->ArgName("full")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(PaintPlaced)->ArgName("full")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(PlayFrame)->ArgName("full")->Arg(0)->Arg(1)->MinTime(4.0)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BossFightFrame)->ArgName("full")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+// Workers 1, then 0 (every CPU), for each case.
+BENCHMARK(EditorFrame)->ArgNames({"palette", "workers"})->ArgsProduct({{0, 1}, {1, 0}})
+    ->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Update)->ArgName("full")->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(Paint)->ArgNames({"full", "workers"})->ArgsProduct({{0, 1}, {1, 0}})
+    ->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(PaintPlaced)->ArgNames({"full", "workers"})->ArgsProduct({{0, 1}, {1, 0}})
+    ->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(PlayFrame)->ArgNames({"full", "workers"})->ArgsProduct({{0, 1}, {1, 0}})->MinTime(2.0)
+    ->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BossFightFrame)->ArgNames({"full", "workers"})->ArgsProduct({{0, 1}, {1, 0}})
+    ->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
@@ -544,13 +609,33 @@ int main(int argc, char** argv) {
     OpenGameFolder();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (UpdateSeconds[0] > 0 && PaintSeconds[0] > 0)
-        std::printf("full / empty: update %.2f, painting %.2f\n", UpdateSeconds[1] / UpdateSeconds[0],
-                    PaintSeconds[1] / PaintSeconds[0]);
-    if (PlayMedianMs[0][0] > 0 && PlayMedianMs[0][1] > 0)
-        std::printf("play frame, full / empty at the median: update %.1f, painting %.1f, whole %.1f\n",
-                    PlayMedianMs[1][0] / PlayMedianMs[0][0], PlayMedianMs[1][1] / PlayMedianMs[0][1],
-                    PlayMedianMs[1][2] / PlayMedianMs[0][2]);
+    if (UpdateSeconds[0] > 0 && PaintSeconds[0][0] > 0)
+        std::printf("full / empty, one worker: update %.2f, painting %.2f\n", UpdateSeconds[1] / UpdateSeconds[0],
+                    PaintSeconds[1][0] / PaintSeconds[0][0]);
+    if (PlayMedianMs[0][0][0] > 0 && PlayMedianMs[0][0][1] > 0)
+        std::printf("play frame, full / empty at the median, one worker: update %.1f, painting %.1f, whole %.1f\n",
+                    PlayMedianMs[1][0][0] / PlayMedianMs[0][0][0], PlayMedianMs[1][0][1] / PlayMedianMs[0][0][1],
+                    PlayMedianMs[1][0][2] / PlayMedianMs[0][0][2]);
+    // Every core beside one worker, case by case.
+    std::printf("every core (%d threads) beside one worker:\n", [] {
+        platform::SetWorkerCount(0);
+        return platform::WorkerCount();
+    }());
+    if (PaintSeconds[1][0] > 0 && PaintSeconds[1][1] > 0)
+        std::printf("  Paint/full:1: one worker %.2f ms, every core %.2f ms, %.2fx\n", PaintSeconds[1][0] * 1e3,
+                    PaintSeconds[1][1] * 1e3, PaintSeconds[1][0] / PaintSeconds[1][1]);
+    for (const auto& [name, one] : Medians) {
+        const std::string::size_type at = name.find("workers:1");
+        if (at == std::string::npos) continue;
+        std::string every = name;
+        every.replace(at, 9, "workers:0");
+        const auto found = Medians.find(every);
+        if (found == Medians.end() || found->second <= 0) continue;
+        std::string label = name;
+        label.erase(at - 1, 10);  // "/workers:1"
+        std::printf("  %s: one worker %.3f ms, every core %.3f ms, %.2fx (%+.0f us)\n", label.c_str(), one,
+                    found->second, one / found->second, (found->second - one) * 1e3);
+    }
     CloseStageSession();
     return 0;
 }

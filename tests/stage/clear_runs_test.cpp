@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -122,6 +124,72 @@ TEST_P(ClearRun, GoesThroughItsBossToTheClearAndPlaysBackAsRecorded) {
     const char before = letter == "C" ? 'D' : 'C';
     EXPECT_EQ(Played(letter, std::string("--no-paint --before ") + before + ":400"), recorded)
         << "after stage " << before;
+}
+
+// What --frame-times says of a playback cut at `frames` passes: its lines on stderr and its
+// last hash line.
+struct TimedRun {
+    long passes = -1, loads = 0;
+    std::vector<long> loadPasses;
+    double p50 = -1, p99 = -1, p999 = -1, heaviest = -1;
+    std::string last;
+};
+
+TimedRun PlayTimed(long frames, bool timed) {
+    const std::string command = std::string(STAGE_RUN_PATH) + " --play clear.rep --quiet --no-paint --frames " +
+                                std::to_string(frames) + (timed ? " --frame-times" : "") + " 2>timed.txt";
+    TimedRun run;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return run;
+    char line[1024];
+    while (std::fgets(line, sizeof line, pipe)) run.last = line;
+    EXPECT_EQ(pclose(pipe), 0);
+    std::FILE* said = std::fopen("timed.txt", "r");
+    if (said == nullptr) return run;
+    while (std::fgets(line, sizeof line, said)) {
+        long passes = 0, pass = 0;
+        double mean = 0, p50 = 0, p99 = 0, p999 = 0, heaviest = 0;
+        if (std::sscanf(line, "stage_run: %ld passes, mean %lf ms, 50th %lf ms, 99th %lf ms, 99.9th %lf ms, heaviest %lf ms at pass %ld",
+                        &passes, &mean, &p50, &p99, &p999, &heaviest, &pass) == 7) {
+            run.passes = passes, run.p50 = p50, run.p99 = p99, run.p999 = p999, run.heaviest = heaviest;
+        } else if (std::sscanf(line, "stage_run: %ld passes that load resources left out:", &passes) == 1) {
+            run.loads = passes;
+            // Then each pass with its time: " PASS (MS ms)".
+            const char* at = std::strstr(line, "left out:") + 9;
+            int used = 0;
+            while (std::sscanf(at, " %ld (%lf ms)%n", &pass, &mean, &used) == 2) run.loadPasses.push_back(pass), at += used;
+        }
+    }
+    std::fclose(said);
+    return run;
+}
+
+// The boss's music is loaded in the pass that starts the fight: --frame-times leaves that pass
+// out of the percentiles and counts it apart, and timing changes no state.
+TEST_F(ClearRuns, FrameTimesKeepThePassThatLoadsTheBossMusicApart) {
+#ifdef SANITIZED_PASS
+    GTEST_SKIP() << "a timing tool's report; the Release build checks it";
+#endif
+    std::string letter;
+    long start = -1;
+    for (const std::string& l : Recorded()) {
+        const auto boss = BossLines(Lines(l));
+        if (boss.size() == 3 && (start < 0 || boss[1].second < start)) start = boss[1].second, letter = l;
+    }
+    if (letter.empty()) GTEST_SKIP() << "no clearing run recorded in tests/fixtures/";
+    fs::copy_file(Fixtures / ("clear_" + letter + ".rep"), "Replay/clear.rep", fs::copy_options::overwrite_existing);
+
+    const TimedRun through = PlayTimed(start, true);
+    ASSERT_GE(through.passes, 0) << "no frame-time line";
+    EXPECT_EQ(through.loads, static_cast<long>(through.loadPasses.size()));
+    EXPECT_NE(std::find(through.loadPasses.begin(), through.loadPasses.end(), start), through.loadPasses.end())
+        << "the fight's first pass, " << start << ", is not among the " << through.loads << " left out";
+    EXPECT_EQ(through.passes + through.loads, start) << "every pass of the stage is timed or kept apart";
+    EXPECT_LE(0, through.p50);
+    EXPECT_LE(through.p50, through.p99);
+    EXPECT_LE(through.p99, through.p999);
+    EXPECT_LE(through.p999, through.heaviest);
+    EXPECT_EQ(through.last, PlayTimed(start, false).last);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, ClearRun, ::testing::Values("A", "B", "C", "D", "E", "F", "G", "H"),

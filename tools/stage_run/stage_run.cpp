@@ -26,8 +26,10 @@
 //     --window         in the real window, on the keyboard (run from the game folder);
 //                      F1 or closing the window leaves
 //     --quiet          print only the last line
-//     --frame-times    time every pass and say on stderr the mean and the heaviest (with
-//                      --no-paint: the update alone; painted: update and picture)
+//     --frame-times    time every pass (wall clock, its drawing painted) and say on stderr
+//                      the mean, the 50th, 99th and 99.9th percentiles and the heaviest (with
+//                      --no-paint: the update alone; painted: update and picture); passes
+//                      that load resources are left out and counted apart
 //   stage_run --showcase [STAGE] [--window]
 //                      the placed pictures (hostiles, effects, overlays, banners) one after
 //                      another on STAGE's resources (default C), a few seconds each; headless
@@ -42,6 +44,7 @@
 //                      and what it counts there, or "none"
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -63,6 +66,9 @@
 #include "fight_frames.h"
 #include "placed_states.h"
 #include "platform/DxLib.h"
+#include "platform/platform_internal.h"
+#include "platform/platform_wiring.h"
+#include "platform/text_cache.h"
 #include "stage_session.h"
 
 namespace fs = std::filesystem;
@@ -188,6 +194,58 @@ void RunAndLeave(int32_t stage, long frames, uint32_t seed, uint64_t inputSeed) 
     std::fprintf(stderr, "stage_run: leaving stage %c with the heroine in state %d, jump hold %d\n", 'A' + stage,
                  Heroine.state, JumpHoldFrames);
     StagePass(Jump, true);
+}
+
+// Every file the game reads goes through the stream layer: a pass that opens one has loaded
+// resources (a scene's set, a track of music), and is timed apart from the frames of play.
+StreamFunctionTable LayerFunctions;
+long StreamOpens = 0;
+StreamHandle CountingOpen(const char* path, int cacheFlag, int unused, int asyncFlag) {
+    ++StreamOpens;
+    return LayerFunctions.Open(path, cacheFlag, unused, asyncFlag);
+}
+
+// The pass times of --frame-times: the passes that loaded resources are kept apart, since a
+// load is not a frame of play.
+struct FrameTimes {
+    std::vector<double> ms;
+    long heaviestPass = 0;
+    double heaviestMs = 0;
+    std::vector<std::pair<long, double>> loads;  // (pass, ms)
+};
+
+void NotePassTime(FrameTimes& t, long pass, double ms, bool loaded) {
+    if (loaded) {
+        t.loads.emplace_back(pass, ms);
+        return;
+    }
+    t.ms.push_back(ms);
+    if (ms > t.heaviestMs) t.heaviestMs = ms, t.heaviestPass = pass;
+}
+
+// The nearest-rank percentile of sorted times: the smallest time that share of passes stays within.
+double Percentile(const std::vector<double>& sorted, double share) {
+    const std::size_t rank = static_cast<std::size_t>(std::ceil(share * static_cast<double>(sorted.size())));
+    return sorted[std::clamp<std::size_t>(rank, 1, sorted.size()) - 1];
+}
+
+void PrintFrameTimes(FrameTimes& t) {
+    if (!t.ms.empty()) {
+        double sum = 0;
+        for (double ms : t.ms) sum += ms;
+        std::vector<double> sorted = t.ms;
+        std::sort(sorted.begin(), sorted.end());
+        std::fprintf(stderr,
+                     "stage_run: %zu passes, mean %.3f ms, 50th %.3f ms, 99th %.3f ms, 99.9th %.3f ms, "
+                     "heaviest %.3f ms at pass %ld\n",
+                     sorted.size(), sum / static_cast<double>(sorted.size()), Percentile(sorted, 0.5),
+                     Percentile(sorted, 0.99), Percentile(sorted, 0.999), t.heaviestMs, t.heaviestPass);
+    }
+    if (!t.loads.empty()) {
+        std::fprintf(stderr, "stage_run: %zu passes that load resources left out:", t.loads.size());
+        for (const auto& [pass, ms] : t.loads) std::fprintf(stderr, " %ld (%.3f ms)", pass, ms);
+        std::fputc('\n', stderr);
+    }
 }
 
 // The pass's line: the scene frame and the state hash. Quiet runs keep only the last.
@@ -362,8 +420,17 @@ int main(int argc, char** argv) {
     const long frames = o.frames >= 0 ? o.frames : (o.play || o.window ? -1 : 5000);
     InputGenerator g = MakeInputGenerator(inputSeed);
     bool open = true;
-    double timedMs = 0, heaviestMs = 0;
-    long timedPasses = 0, heaviestPass = 0;
+    FrameTimes times;
+    if (o.frameTimes) {
+        // The font is opened once, by the first text drawn or measured; the game has long done
+        // that when play starts, the harness has not: opened here, and its time said.
+        const auto before = std::chrono::steady_clock::now();
+        platform::TextFaceAvailable();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
+        std::fprintf(stderr, "stage_run: the font opened before the first pass, %.3f ms\n", ms);
+        LayerFunctions = StreamFunctions;
+        StreamFunctions.Open = CountingOpen;
+    }
     RunSummary summary;
     int rc = 0;
     for (long f = 0; (frames < 0 || f < frames) && open; ++f) {
@@ -375,14 +442,15 @@ int main(int argc, char** argv) {
         if (o.paintFight && BossPhase > 0) StagePaintingOff = 0;
         const auto shot = std::find_if(o.shots.begin(), o.shots.end(), [f](const auto& s) { return s.first == f + 1; });
         if (shot != o.shots.end()) StagePaintingOff = 0;
+        const long loadsBefore = StreamOpens;
         const auto before = std::chrono::steady_clock::now();
         open = StagePass(w);
+        // The pass's drawing is painted within its time, as the flip would paint it.
+        if (o.frameTimes) platform::BackScreen();
         // The hand-over's pass loads the next scene: no stage frame.
         if (o.frameTimes && StageRunning()) {
             const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
-            timedMs += ms;
-            ++timedPasses;
-            if (ms > heaviestMs) heaviestMs = ms, heaviestPass = f + 1;
+            NotePassTime(times, f + 1, ms, StreamOpens != loadsBefore);
         }
         if (o.summary) NoteRunPass(summary, f + 1);
         if (!StageRunning()) break;
@@ -403,9 +471,10 @@ int main(int argc, char** argv) {
         std::fputs(LastLine, stdout);
     }
 
-    if (o.frameTimes && timedPasses > 0)
-        std::fprintf(stderr, "stage_run: %ld passes, mean %.3f ms, heaviest %.3f ms at pass %ld\n", timedPasses,
-                     timedMs / static_cast<double>(timedPasses), heaviestMs, heaviestPass);
+    if (o.frameTimes) {
+        StreamFunctions.Open = LayerFunctions.Open;
+        PrintFrameTimes(times);
+    }
     // Where the run ended, for scripts: 4 the stage, 5 the results, 0 back at the title.
     std::fprintf(stderr, "stage_run: ended in scene %d\n", SceneId);
     if (o.recordSlot != 0 && ReplayMode == ReplayRecording) {
