@@ -35,22 +35,7 @@ double Luminance(uint32_t p) {
 class LogoClearance : public ScreenTest {
 public:
     enum Screen { ReplayRows, ClearedHighScores, SettingsRows, KeyRows };
-
-    // A playable one-frame replay "Replay/kvo_NN.rep".
-    static void WriteReplay(int n, int32_t score, int32_t stage) {
-        std::vector<unsigned char> bytes(ReplayFileSize(1), 0);
-        const uint8_t name[3] = {26, 27, 28};
-        std::memcpy(&bytes[0], name, 3);
-        std::memcpy(&bytes[3], &score, 4);
-        std::memcpy(&bytes[7], &stage, 4);
-        const int32_t frames = 1;
-        std::memcpy(&bytes[15], &frames, 4);
-        const uint32_t masks[5] = {0x10, 0x20, 0x40, 0x80, 0x100};
-        std::memcpy(&bytes[bytes.size() - 20], masks, 20);
-        char path[32];
-        std::snprintf(path, sizeof path, "Replay/kvo_%02d.rep", n);
-        WriteBytes(path, bytes);
-    }
+    static constexpr uint8_t kName[3] = {26, 27, 28};
 
     static void Open(Screen screen) {
         LoadGlyphSheets();
@@ -58,7 +43,7 @@ public:
         SceneFrame = 600;
         switch (screen) {
             case ReplayRows:
-                for (int k = 0; k < 10; ++k) WriteReplay(k + 1, 123456 * (k + 1), k % 8);
+                for (int k = 0; k < 10; ++k) WriteReplay(k + 1, kName, 123456 * (k + 1), k % 8);
                 ScanReplayList();
                 SceneId = SceneReplayList;
                 TitleMenuItem = TitleReplays;

@@ -20,20 +20,6 @@ public:
         LoadGlyphSheets();
         ClearListScreenState();
     }
-    // A playable one-frame replay "Replay/kvo_NN.rep" with the player's default masks.
-    static void WriteReplay(int n, const uint8_t name[3], int32_t score, int32_t stage) {
-        std::vector<unsigned char> bytes(ReplayFileSize(1), 0);
-        std::memcpy(&bytes[0], name, 3);
-        std::memcpy(&bytes[3], &score, 4);
-        std::memcpy(&bytes[7], &stage, 4);
-        const int32_t frames = 1;
-        std::memcpy(&bytes[15], &frames, 4);
-        const uint32_t masks[5] = {0x10, 0x20, 0x40, 0x80, 0x100};
-        std::memcpy(&bytes[bytes.size() - 20], masks, 20);
-        char path[32];
-        std::snprintf(path, sizeof path, "Replay/kvo_%02d.rep", n);
-        WriteBytes(path, bytes);
-    }
     // n replays listed (row k: score 1000 (k + 1), stage k mod 8), the screen as the title opens it.
     static void OpenWith(int n) {
         std::filesystem::remove_all("Replay");

@@ -7,12 +7,16 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "frame/frame_fixture.h"
+#include "frame/input_replay.h"
 #include "frame/trig_random.h"
 #include "game/game_wiring.h"
 #include "screens/screen_common.h"
@@ -72,6 +76,21 @@ public:
         ClearStageGlobals();
         SceneId = SceneLogo;
         LoadGameResources(1);
+    }
+
+    // A playable one-frame replay "Replay/kvo_NN.rep" with the player's default masks.
+    static void WriteReplay(int n, const uint8_t name[3], int32_t score, int32_t stage) {
+        std::vector<unsigned char> bytes(ReplayFileSize(1), 0);
+        std::memcpy(&bytes[0], name, 3);
+        std::memcpy(&bytes[3], &score, 4);
+        std::memcpy(&bytes[7], &stage, 4);
+        const int32_t frames = 1;
+        std::memcpy(&bytes[15], &frames, 4);
+        const uint32_t masks[5] = {0x10, 0x20, 0x40, 0x80, 0x100};
+        std::memcpy(&bytes[bytes.size() - 20], masks, 20);
+        char path[32];
+        std::snprintf(path, sizeof path, "Replay/kvo_%02d.rep", n);
+        WriteBytes(path, bytes);
     }
 
     // One pass with these joypad bits held (0: nothing).
