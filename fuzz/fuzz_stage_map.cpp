@@ -20,6 +20,7 @@
 #include "frame/trig_random.h"
 #include "platform/DxLib.h"
 #include "platform/headless.h"
+#include "platform/workers.h"
 #include "stage/hostiles.h"
 #include "stage/map_editor.h"
 #include "stage/stage.h"
@@ -105,6 +106,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (!mkdtemp(folder) || chdir(folder) != 0) std::abort();
     if (std::system("mkdir -p Data Replay MapData") != 0) std::abort();
     if (!OpenStageSession(false)) std::abort();
+    // Painting on one thread: the coverage counters every thread bumps made the pool several
+    // times slower here than one core (the threads are ThreadSanitizer's to check).
+    platform::SetWorkerCount(1);
     return 0;
 }
 
