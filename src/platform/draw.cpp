@@ -13,9 +13,13 @@
 // a filtered draw visits only those within half a texel of the graph's solid
 // rectangle, and the eight-wide nearest kernels pass over runs in clear tiles.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -40,7 +44,7 @@ namespace {
 // past the screen's right edge (into the next row, which another band may be
 // painting) is blended to its end exactly.
 constexpr int kRowPadding = 8;
-uint32_t BackScreenPixels[kScreenWidth * kScreenHeight + kRowPadding];
+alignas(64) uint32_t BackScreenPixels[kScreenWidth * kScreenHeight + kRowPadding];
 
 // Each painting thread's own row buffers.
 thread_local uint32_t RowTexels[kScreenWidth + kRowPadding];
@@ -420,7 +424,7 @@ const RuleBlend* MakeRuleBlendForDraw(GraphRecord* rule);
 // One drawing call, planned when it was made: the rows it touches and all that
 // painting them needs, nothing read from the drawing state or the graph table.
 struct PaintCommand {
-    enum Kind : uint8_t { kGraph, kFill, kCoverage } kind;
+    enum Kind : uint8_t { kGraph, kFill, kCoverage, kClear } kind;
     int top, bottom;  // rows [top, bottom)
     const BrightTables* bright;  // the brightness when recorded
     // kGraph: the draw and its plan. An unscaled draw (DrawUnscaledRows) keeps its
@@ -429,9 +433,11 @@ struct PaintCommand {
     GraphPlan plan;
     bool unscaled;
     int64_t unscaledU, unscaledV, unscaledLo, unscaledHi;
-    // kFill: PendingSpans [first, first + count), top row first; kCoverage: a
-    // (x2 - x1)-wide copy of the coverage rows top..bottom at PendingCoverage[first].
-    size_t first, count;
+    // kFill: count runs, top row first; kCoverage: a (x2 - x1)-wide copy of the
+    // coverage rows top..bottom.
+    struct FillRun* runs;
+    size_t count;
+    const uint8_t* coverage;
     int x1, x2;
     uint32_t colour;
     bool noBlend;
@@ -444,20 +450,88 @@ struct FillRun {
     int y, x1, x2;
 };
 
-std::vector<PaintCommand> Pending;
-std::vector<FillRun> PendingSpans;
-std::vector<uint8_t> PendingCoverage;
+// The recorded commands, in chunks that never move: the painters read the commands
+// already handed to them while the frame records more.
+class CommandList {
+public:
+    static constexpr size_t kChunk = 256, kMaxChunks = 256;
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    bool full() const { return size_ == kChunk * kMaxChunks; }
+    PaintCommand& operator[](size_t i) { return chunks_[i / kChunk][i % kChunk]; }
+    const PaintCommand& operator[](size_t i) const { return chunks_[i / kChunk][i % kChunk]; }
+    PaintCommand& back() { return (*this)[size_ - 1]; }
+    PaintCommand& emplace_back() {
+        std::unique_ptr<PaintCommand[]>& chunk = chunks_[size_ / kChunk];
+        if (!chunk) chunk = std::make_unique<PaintCommand[]>(kChunk);
+        PaintCommand& c = chunk[size_++ % kChunk];
+        c = PaintCommand{};
+        return c;
+    }
+    void pop_back() { --size_; }
+    void clear() { size_ = 0; }
+
+private:
+    std::unique_ptr<PaintCommand[]> chunks_[kMaxChunks];
+    size_t size_ = 0;
+};
+
+// Room for the runs and coverage copies of the recorded commands, in blocks that
+// never move; emptied with the commands, the blocks kept for the next frame.
+template <class T, size_t kBlock>
+class SteadyArena {
+public:
+    // Room for up to n; Take(used) then keeps the first used of it.
+    T* Reserve(size_t n) {
+        while (block_ < blocks_.size() && used_ + n > blocks_[block_].capacity) {
+            ++block_;
+            used_ = 0;
+        }
+        if (block_ == blocks_.size()) blocks_.push_back({std::make_unique<T[]>(std::max(n, kBlock)), std::max(n, kBlock)});
+        return blocks_[block_].data.get() + used_;
+    }
+    void Take(size_t n) { used_ += n; }
+    void Clear() {
+        block_ = 0;
+        used_ = 0;
+    }
+
+private:
+    struct Block {
+        std::unique_ptr<T[]> data;
+        size_t capacity;
+    };
+    std::deque<Block> blocks_;  // (a deque: the painters hold pointers into the blocks)
+    size_t block_ = 0, used_ = 0;
+};
+
+CommandList Pending;
+SteadyArena<FillRun, 8192> PendingRuns;
+SteadyArena<uint8_t, 1 << 20> PendingCoverage;
 std::deque<RuleBlend> PendingRules;  // deques keep the commands' pointers steady
 std::deque<BrightTables> PendingBright;
 int64_t PendingWork = 0;             // pixels, roughly
 int BandHeight = 0;
 
-// Below this many pixels a flush paints on the calling thread alone.
+// Below this many pixels a flush paints on the calling thread alone, and a frame
+// hands its draws to the workers only once it has recorded this many.
 constexpr int64_t kSmallFlush = 40000;
+// The workers are handed the draws recorded since they were last handed some once
+// this many pixels have gathered.
+constexpr int64_t kHandOnStep = 250000;
+
+void HandOnRecorded();
 
 const RuleBlend* MakeRuleBlendForDraw(GraphRecord* rule) {
     PendingRules.push_back(MakeRuleBlend(rule));
     return &PendingRules.back();
+}
+
+// Before a draw is planned: the draws recorded so far are whole, and may go to the
+// workers; a list that is full is painted first.
+void BeforeRecording() {
+    if (Pending.full()) PaintPending();
+    HandOnRecorded();
 }
 
 PaintCommand& AddCommand(PaintCommand::Kind kind, int top, int bottom) {
@@ -571,6 +645,7 @@ void PaintGraphRows(const PaintCommand& c, int y1, int y2) {
 
 // A graph draw, planned and recorded.
 int DrawGraphCore(const GraphDraw& g) {
+    BeforeRecording();
     GraphPlan plan;
     if (!PlanGraphDraw(g, plan)) return 0;
     PaintCommand& c = AddCommand(PaintCommand::kGraph, plan.py1, plan.py2);
@@ -650,8 +725,11 @@ bool PrepareGraphDraw(GraphDraw& g, int graph, int trans, int sx, int sy, int sw
 // A box or a disc is recorded as one fill: BeginFill, its runs top row first
 // through FillSpan, then EndFill.
 void BeginFill(uint32_t colour) {
+    BeforeRecording();
     PaintCommand& c = AddCommand(PaintCommand::kFill, 0, 0);
-    c.first = PendingSpans.size();
+    // At most two runs a row (a ring).
+    c.runs = PendingRuns.Reserve(2 * kScreenHeight);
+    c.count = 0;
     c.colour = colour;
     c.noBlend = Draw.blendMode == DX_BLENDMODE_NOBLEND;
     c.blendRow = ChooseBlendRow(false);
@@ -662,24 +740,25 @@ void FillSpan(int y, int x1, int x2) {
     x1 = std::max(x1, Draw.clipX1);
     x2 = std::min(x2, Draw.clipX2);
     if (y < Draw.clipY1 || y >= Draw.clipY2 || x1 >= x2) return;
-    PendingSpans.push_back({y, x1, x2});
+    PaintCommand& c = Pending.back();
+    c.runs[c.count++] = {y, x1, x2};
     PendingWork += x2 - x1;
 }
 
 void EndFill() {
     PaintCommand& c = Pending.back();
-    c.count = PendingSpans.size() - c.first;
     if (c.count == 0) {
         Pending.pop_back();
         return;
     }
-    c.top = PendingSpans[c.first].y;
-    c.bottom = PendingSpans.back().y + 1;
+    PendingRuns.Take(c.count);
+    c.top = c.runs[0].y;
+    c.bottom = c.runs[c.count - 1].y + 1;
 }
 
 void PaintFillRows(const PaintCommand& c, int y1, int y2) {
-    const auto begin = PendingSpans.begin() + static_cast<std::ptrdiff_t>(c.first);
-    const auto end = begin + static_cast<std::ptrdiff_t>(c.count);
+    const FillRun* begin = c.runs;
+    const FillRun* end = begin + c.count;
     for (auto run = std::lower_bound(begin, end, y1, [](const FillRun& f, int y) { return f.y < y; });
          run != end && run->y < y2; ++run) {
         uint32_t* dst = BackScreenPixels + run->y * kScreenWidth + run->x1;
@@ -697,7 +776,7 @@ void PaintCoverageRows(const PaintCommand& c, int y1, int y2) {
     const int n = c.x2 - c.x1;
     const int eights = c.coverageBlend ? n & -8 : 0;
     for (int py = y1; py < y2; ++py) {
-        const uint8_t* row = PendingCoverage.data() + c.first + static_cast<size_t>(py - c.top) * n;
+        const uint8_t* row = c.coverage + static_cast<size_t>(py - c.top) * n;
         uint32_t* dst = BackScreenPixels + py * kScreenWidth + c.x1;
         if (eights) c.coverageBlend(dst, row, eights, c.colour, c.param);
         if (eights < n) {
@@ -721,18 +800,153 @@ int64_t DiscHalfSpan(int64_t dy, int64_t r) {
 
 // ---- painting
 
-// Rows [y1, y2): every recorded draw that touches them, in the order recorded.
-void PaintBand(int y1, int y2) {
-    for (const PaintCommand& c : Pending) {
+// Rows [y1, y2): the recorded draws [from, to) that touch them, in the order recorded.
+// A painter stops between draws once the painting is called off.
+void PaintRows(int y1, int y2, size_t from, size_t to, const std::atomic<bool>* off = nullptr) {
+    for (size_t i = from; i < to; ++i) {
+        const PaintCommand& c = Pending[i];
         const int top = std::max(y1, c.top), bottom = std::min(y2, c.bottom);
         if (top >= bottom) continue;
+        if (off && off->load(std::memory_order_relaxed)) return;
         UsePaintBright(*c.bright);
         switch (c.kind) {
             case PaintCommand::kGraph: PaintGraphRows(c, top, bottom); break;
             case PaintCommand::kFill: PaintFillRows(c, top, bottom); break;
             case PaintCommand::kCoverage: PaintCoverageRows(c, top, bottom); break;
+            case PaintCommand::kClear:
+                std::memset(BackScreenPixels + top * kScreenWidth, 0, sizeof(uint32_t) * kScreenWidth * (bottom - top));
+                break;
         }
     }
+}
+
+// Rows cut into bands (about four a worker, so that a band crowded with draws does
+// not hold the rest); 0 rows: one band.
+int BandRows(int workers) {
+    return BandHeight > 0 ? BandHeight : workers <= 1 ? kScreenHeight : (kScreenHeight + 4 * workers - 1) / (4 * workers);
+}
+
+// ---- painting beside the recording
+//
+// Once a frame has recorded enough to be worth the workers, they paint while it
+// records the rest: each band takes the draws handed on so far, in order, and the
+// flush hands on the last ones, paints beside the workers and waits for them. A band
+// is painted by one thread at a time and always in list order, so the picture is the
+// one painting each call at once gives.
+struct alignas(64) StreamBand {
+    std::atomic<size_t> done{0};     // draws painted
+    std::atomic<bool> taken{false};  // a painter is in it
+};
+
+struct Stream {
+    bool on = false;
+    bool alone = false;  // one worker: this frame paints at its flush
+    int rows = kScreenHeight, bands = 1, workers = 1;
+    int64_t workHandedOn = 0;
+    StreamBand band[kScreenHeight];
+    std::atomic<size_t> handedOn{0};  // draws the painters may take
+    std::atomic<bool> closed{false};  // handedOn is final
+    std::atomic<bool> off{false};     // the painting is called off (the draws dropped)
+    std::atomic<int> waiting{0};
+    std::mutex lock;
+    std::condition_variable wake;
+};
+Stream Painting;
+
+void WakePainters() {
+    if (Painting.waiting.load() == 0) return;
+    { std::lock_guard<std::mutex> hold(Painting.lock); }
+    Painting.wake.notify_all();
+}
+
+// One painter's part: whatever band has draws not yet painted and no painter in it,
+// until the list is closed and every band is painted or in another's hands (who
+// looks again after leaving it).
+void PaintBeside(int worker, void*) {
+    Stream& p = Painting;
+    const int first = worker * p.bands / p.workers;
+    for (;;) {
+        if (p.off.load(std::memory_order_acquire)) return;
+        const bool closed = p.closed.load(std::memory_order_acquire);
+        const size_t target = p.handedOn.load(std::memory_order_acquire);
+        bool painted = false;
+        for (int i = 0; i < p.bands; ++i) {
+            StreamBand& band = p.band[(first + i) % p.bands];
+            if (band.done.load(std::memory_order_acquire) >= target) continue;
+            if (band.taken.exchange(true, std::memory_order_acquire)) continue;
+            const size_t done = band.done.load(std::memory_order_relaxed);
+            if (done < target) {
+                const int b = static_cast<int>(&band - p.band), y1 = b * p.rows;
+                PaintRows(y1, std::min(kScreenHeight, y1 + p.rows), done, target, &p.off);
+                band.done.store(target, std::memory_order_release);
+                painted = true;
+            }
+            band.taken.store(false, std::memory_order_release);
+        }
+        if (painted) continue;
+        if (closed) return;
+        p.waiting.fetch_add(1);
+        {
+            std::unique_lock<std::mutex> hold(p.lock);
+            p.wake.wait(hold, [&] { return p.handedOn.load() != target || p.closed.load() || p.off.load(); });
+        }
+        p.waiting.fetch_sub(1);
+    }
+}
+
+void EndPainting();
+
+// Starts the workers painting once the frame has enough for them, then hands them
+// what it records as it gathers.
+void HandOnRecorded() {
+    Stream& p = Painting;
+    if (p.on) {
+        if (PendingWork - p.workHandedOn < kHandOnStep) return;
+        p.workHandedOn = PendingWork;
+        p.handedOn.store(Pending.size());
+        WakePainters();
+        return;
+    }
+    if (PendingWork < kSmallFlush || p.alone) return;
+    const int workers = WorkerCount();
+    if (workers <= 1) {
+        p.alone = true;
+        return;
+    }
+    p.workers = workers;
+    p.rows = BandRows(workers);
+    p.bands = (kScreenHeight + p.rows - 1) / p.rows;
+    for (int b = 0; b < p.bands; ++b) {
+        p.band[b].done.store(0, std::memory_order_relaxed);
+        p.band[b].taken.store(false, std::memory_order_relaxed);
+    }
+    p.closed.store(false);
+    p.off.store(false);
+    p.workHandedOn = PendingWork;
+    p.handedOn.store(Pending.size());
+    p.on = BeginOnWorkers(PaintBeside, nullptr, [] { PaintPending(); });
+}
+
+// Hands on the rest, paints beside the workers, and waits for them.
+void EndPainting() {
+    Stream& p = Painting;
+    if (!p.on) return;
+    p.handedOn.store(Pending.size());
+    p.closed.store(true);
+    WakePainters();
+    PaintBeside(0, nullptr);
+    EndOnWorkers();
+    p.on = false;
+}
+
+// Calls the painting off: the draws are about to be dropped.
+void StopPainting() {
+    Stream& p = Painting;
+    if (!p.on) return;
+    p.off.store(true);
+    WakePainters();
+    EndOnWorkers();
+    p.on = false;
 }
 
 }  // namespace
@@ -741,15 +955,20 @@ void PaintBand(int y1, int y2) {
 // with, so a pixel meets the same blends in the same order for any number of
 // bands and workers.
 void PaintPending() {
+    if (Painting.on) {
+        EndPainting();
+        DropPending();
+        return;
+    }
     if (Pending.empty()) return;
     const int workers = WorkerCount();
     const bool alone = workers == 1 || PendingWork < kSmallFlush;
-    // About four bands a worker, taken in turn, so that a crowded band does not hold the rest.
-    const int height = BandHeight > 0 ? BandHeight
-                       : alone        ? kScreenHeight
-                                      : (kScreenHeight + 4 * workers - 1) / (4 * workers);
+    const int height = alone && BandHeight == 0 ? kScreenHeight : BandRows(workers);
     const int bands = (kScreenHeight + height - 1) / height;
-    auto paint = [height](int band, int) { PaintBand(band * height, std::min(kScreenHeight, (band + 1) * height)); };
+    const size_t count = Pending.size();
+    auto paint = [height, count](int band, int) {
+        PaintRows(band * height, std::min(kScreenHeight, (band + 1) * height), 0, count);
+    };
     if (alone) {
         for (int band = 0; band < bands; ++band) paint(band, 0);
     } else {
@@ -759,12 +978,19 @@ void PaintPending() {
 }
 
 void DropPending() {
+    StopPainting();
+    Painting.alone = false;
     Pending.clear();
-    PendingSpans.clear();
-    PendingCoverage.clear();
+    PendingRuns.Clear();
+    PendingCoverage.Clear();
     PendingRules.clear();
     PendingBright.clear();
     PendingWork = 0;
+}
+
+void ClearBackScreen() {
+    DropPending();
+    AddCommand(PaintCommand::kClear, 0, kScreenHeight);
 }
 
 void SetPaintBandHeight(int rows) {
@@ -788,6 +1014,7 @@ void DrawCoverage(int x, int y, int width, int height, const uint8_t* coverage, 
     const int64_t x1 = std::max<int64_t>(x, Draw.clipX1), x2 = std::min<int64_t>(int64_t{x} + width, Draw.clipX2);
     const int64_t y1 = std::max<int64_t>(y, Draw.clipY1), y2 = std::min<int64_t>(int64_t{y} + height, Draw.clipY2);
     if (x1 >= x2 || y1 >= y2) return;
+    BeforeRecording();
     // The line's buffers serve the next text call: the command keeps its own copy.
     PaintCommand& c = AddCommand(PaintCommand::kCoverage, static_cast<int>(y1), static_cast<int>(y2));
     c.x1 = static_cast<int>(x1);
@@ -797,10 +1024,12 @@ void DrawCoverage(int x, int y, int width, int height, const uint8_t* coverage, 
     c.blendRow = ChooseBlendRow(false);
     c.param = Draw.blendMode == DX_BLENDMODE_NOBLEND ? 255 : Draw.blendParam;
     const size_t n = static_cast<size_t>(x2 - x1);
-    c.first = PendingCoverage.size();
-    PendingCoverage.resize(c.first + n * static_cast<size_t>(y2 - y1));
+    const size_t size = n * static_cast<size_t>(y2 - y1);
+    uint8_t* copy = PendingCoverage.Reserve(size);
+    PendingCoverage.Take(size);
     for (int64_t py = y1; py < y2; ++py)
-        std::memcpy(PendingCoverage.data() + c.first + static_cast<size_t>(py - y1) * n, coverage + (py - y) * stride + (x1 - x), n);
+        std::memcpy(copy + static_cast<size_t>(py - y1) * n, coverage + (py - y) * stride + (x1 - x), n);
+    c.coverage = copy;
     PendingWork += static_cast<int64_t>(n) * (y2 - y1);
 }
 

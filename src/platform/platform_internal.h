@@ -26,8 +26,12 @@ constexpr int kScreenHeight = 480;
 // The back screen: 640 x 480, 0x00RRGGBB per pixel. Draws are recorded when called
 // and painted here, before the pointer is returned: fetch it again after later draws.
 uint32_t* BackScreen();
-// Forgets the recorded draws unpainted (a clear, a reset).
+// Forgets the recorded draws not painted yet (a clear, a reset); once the workers paint
+// beside the recording, some may be painted already.
 void DropPending();
+// Drops them and records a clear of the whole screen, painted band by band with the
+// frame (so each band's rows start in the cache of the thread that paints them).
+void ClearBackScreen();
 // Tests: the rows of a painting band (0: about four bands per worker).
 void SetPaintBandHeight(int rows);
 // Makes a graph from a decoded image. keyGreen: pure (0,255,0) becomes transparent.

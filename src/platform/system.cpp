@@ -142,9 +142,7 @@ int SetDrawScreen(int screen) { return screen == DX_SCREEN_BACK ? 0 : -1; }
 
 int ClsDrawScreen() {
     // The clear covers every pixel: draws not yet painted need not be.
-    platform::DropPending();
-    std::memset(platform::BackScreen(), 0,
-                sizeof(uint32_t) * platform::kScreenWidth * platform::kScreenHeight);
+    platform::ClearBackScreen();
     return 0;
 }
 

@@ -24,6 +24,7 @@ namespace {
 
 struct Run {
     void (*job)(int, int, void*) = nullptr;
+    void (*each)(int, void*) = nullptr;  // a run begun with BeginOnWorkers: once per pool thread
     void* context = nullptr;
     int items = 0;
     std::atomic<int> next{0};
@@ -42,6 +43,9 @@ struct Pool {
     int started = 0;          // threads started (the caller not counted)
     int shortfall = 0;        // threads that could not start
     bool shortfallSaid = false;
+    Run background;                // the run BeginOnWorkers started
+    bool backgroundOn = false;
+    void (*finish)() = nullptr;    // ends it before anything else uses the pool
 
     void Stop() {
         {
@@ -78,6 +82,7 @@ void ForgetThreadsAfterFork() {
     pool.threads.clear();
     pool.run = nullptr;
     pool.busy = 0;
+    pool.backgroundOn = false;
     pool.started = 0;
     pool.shortfall = 0;
     pool.wanted = 1;
@@ -110,16 +115,24 @@ void WorkerLoop(Pool* pool, int worker, unsigned seen) {
         seen = pool->generation;
         Run* run = pool->run;
         hold.unlock();
-        TakeItems(*run, worker);
+        if (run->each)
+            run->each(worker, run->context);
+        else
+            TakeItems(*run, worker);
         hold.lock();
         if (--pool->busy == 0) pool->done.notify_one();
     }
+}
+
+void EndBackground(Pool& pool) {
+    if (pool.backgroundOn && pool.finish) pool.finish();
 }
 
 // Starts the threads the count asks for; one that cannot start leaves the work to the rest.
 void EnsureStarted(Pool& pool) {
     const int target = TargetCount(pool) - 1;
     if (pool.started + pool.shortfall == target) return;
+    EndBackground(pool);
     pool.Stop();
     pool.shortfall = 0;
     // The workers allocate from the main thread's arena: an arena of their own would keep
@@ -166,6 +179,7 @@ void RunOnWorkers(int items, void (*job)(int item, int worker, void* context), v
     if (items <= 0) return;
     Pool& pool = ThePool();
     EnsureStarted(pool);
+    EndBackground(pool);
     Run run;
     run.job = job;
     run.context = context;
@@ -185,6 +199,34 @@ void RunOnWorkers(int items, void (*job)(int item, int worker, void* context), v
     std::unique_lock<std::mutex> hold(pool.lock);
     pool.done.wait(hold, [&] { return pool.busy == 0; });
     pool.run = nullptr;
+}
+
+bool BeginOnWorkers(void (*job)(int worker, void* context), void* context, void (*finish)()) {
+    Pool& pool = ThePool();
+    EnsureStarted(pool);
+    EndBackground(pool);
+    if (pool.started == 0) return false;
+    {
+        std::lock_guard<std::mutex> hold(pool.lock);
+        pool.background.each = job;
+        pool.background.context = context;
+        pool.run = &pool.background;
+        pool.busy = pool.started;
+        pool.backgroundOn = true;
+        pool.finish = finish;
+        ++pool.generation;
+    }
+    pool.wake.notify_all();
+    return true;
+}
+
+void EndOnWorkers() {
+    Pool& pool = ThePool();
+    if (!pool.backgroundOn) return;
+    std::unique_lock<std::mutex> hold(pool.lock);
+    pool.done.wait(hold, [&] { return pool.busy == 0; });
+    pool.run = nullptr;
+    pool.backgroundOn = false;
 }
 
 }  // namespace platform

@@ -23,6 +23,14 @@ void StartWorkers();
 // pool's threads, so a job can keep scratch space per worker.
 void RunOnWorkers(int items, void (*job)(int item, int worker, void* context), void* context);
 
+// Starts job(worker, context) once on every pool thread (worker 1 .. WorkerCount() - 1) and
+// returns at once, so that the calling thread goes on with its own work beside them.
+// EndOnWorkers waits until each has returned. One such run at a time: anything else that
+// would use the pool first calls finish, which must end the run (and call EndOnWorkers).
+// False, and nothing started, without a pool.
+bool BeginOnWorkers(void (*job)(int worker, void* context), void* context, void (*finish)());
+void EndOnWorkers();
+
 template <class Job>
 void RunOnWorkers(int items, Job&& job) {
     using Plain = std::remove_reference_t<Job>;

@@ -268,8 +268,8 @@ TEST_F(PaintBandsTest, EveryReaderSeesThePendingDraws) {
     std::filesystem::remove_all("PaintBandsShots");
 }
 
-// Graphs made and released with draws pending: the draws paint with the texels they
-// were recorded with.
+// Graphs made and released, and the pool put to other work, with draws pending: the
+// draws paint with the texels they were recorded with.
 TEST_F(PaintBandsTest, GraphsMadeOrReleasedWithDrawsPending) {
     const struct {
         const char* name;
@@ -281,6 +281,9 @@ TEST_F(PaintBandsTest, GraphsMadeOrReleasedWithDrawsPending) {
              for (int i = 0; i < 300; ++i) MakeGraph(3, 3, 100 + i);
          }},
         {"all released", [](int) { InitGraph(); }},
+        // The workers are painting beside the recording: other work for the pool ends that first.
+        {"pool given other work", [](int) { platform::RunOnWorkers(16, [](int, int) {}); }},
+        {"pool resized", [](int) { platform::SetWorkerCount(3); }},
     };
     for (const auto& c : cases) {
         platform::ReleaseAllGraphs();
@@ -315,15 +318,30 @@ TEST_F(PaintBandsTest, ClearsAndResetsDropPendingDraws) {
     ClearDrawScreen();
     EXPECT_TRUE(Shot() == Screen(kScreenWidth * kScreenHeight, 0u));
 
+    // One worker paints nothing before the flush, so a reset leaves the screen as it
+    // was. Every core may have painted some of the draws already (as drawing each at
+    // once would have), but nothing reaches the screen after the reset: a draw made
+    // then paints over that screen exactly as one worker paints it.
     const std::function<void()> resets[] = {[] { headless::Reset(); }, [] { platform::ResetDrawState(); }};
-    for (const auto& reset : resets) {
-        Noise();
-        const Screen before = Shot();
-        DrawRotaGraph(320, 240, 5.0, 0.5, sprite_, 1, 0);
-        DrawString(10, 10, "PENDING", GetColor(255, 255, 255), 0);
-        reset();
-        EXPECT_TRUE(Shot() == before);
-    }
+    for (const auto& reset : resets)
+        for (const int workers : {1, 8}) {
+            platform::SetWorkerCount(workers);
+            Noise();
+            const Screen before = Shot();
+            for (int i = 0; i < 40; ++i) DrawRotaGraph(320, 240, 5.0, 0.5 + i, sprite_, 1, 0);
+            DrawString(10, 10, "PENDING", GetColor(255, 255, 255), 0);
+            reset();
+            const Screen after = Shot();
+            if (workers == 1) {
+                EXPECT_TRUE(after == before);
+            }
+            DrawRotaGraph(300, 200, 2.0, 0.3, sprite_, 1, 0);
+            const Screen drawn = Shot();
+            platform::SetWorkerCount(1);
+            std::copy(after.begin(), after.end(), BackScreen());
+            DrawRotaGraph(300, 200, 2.0, 0.3, sprite_, 1, 0);
+            EXPECT_TRUE(Shot() == drawn) << workers;
+        }
 }
 
 }  // namespace

@@ -306,11 +306,14 @@ TEST_F(SystemTest, FlipShowsTheBackScreenAndClearLeavesTheShownFrame) {
     EXPECT_EQ(headless::FrontScreen()[0], 0x123456u);
     EXPECT_EQ(headless::FrontScreen()[640 * 480 - 1], 0xABCDEFu);
 
+    // The clear is painted with the frame's draws: the pointer is fetched again.
     ClsDrawScreen();
+    back = platform::BackScreen();
     for (int i = 0; i < 640 * 480; ++i) ASSERT_EQ(back[i], 0u) << i;
     EXPECT_EQ(headless::FrontScreen()[0], 0x123456u);
     back[5] = 0xFFFFFF;
     ClearDrawScreen();
+    back = platform::BackScreen();
     EXPECT_EQ(back[5], 0u);
     ScreenFlip();
     EXPECT_EQ(seen, 2);
