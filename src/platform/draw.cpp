@@ -451,29 +451,46 @@ struct FillRun {
 };
 
 // The recorded commands, in chunks that never move: the painters read the commands
-// already handed to them while the frame records more.
+// already handed to them while the frame records more. Beside them, each sealed
+// command's rows, small enough that a band looks for its draws without reading the
+// commands it skips.
 class CommandList {
 public:
     static constexpr size_t kChunk = 256, kMaxChunks = 256;
+    struct Rows {
+        int16_t top, bottom;
+    };
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     bool full() const { return size_ == kChunk * kMaxChunks; }
     PaintCommand& operator[](size_t i) { return chunks_[i / kChunk][i % kChunk]; }
     const PaintCommand& operator[](size_t i) const { return chunks_[i / kChunk][i % kChunk]; }
     PaintCommand& back() { return (*this)[size_ - 1]; }
+    const Rows& rows(size_t i) const { return rows_[i / kChunk][i % kChunk]; }
+    // The commands before n are whole: their rows are copied beside them.
+    void Seal(size_t n) {
+        for (; sealed_ < n; ++sealed_) {
+            const PaintCommand& c = (*this)[sealed_];
+            rows_[sealed_ / kChunk][sealed_ % kChunk] = {static_cast<int16_t>(c.top), static_cast<int16_t>(c.bottom)};
+        }
+    }
     PaintCommand& emplace_back() {
         std::unique_ptr<PaintCommand[]>& chunk = chunks_[size_ / kChunk];
-        if (!chunk) chunk = std::make_unique<PaintCommand[]>(kChunk);
+        if (!chunk) {
+            chunk = std::make_unique<PaintCommand[]>(kChunk);
+            rows_[size_ / kChunk] = std::make_unique<Rows[]>(kChunk);
+        }
         PaintCommand& c = chunk[size_++ % kChunk];
         c = PaintCommand{};
         return c;
     }
     void pop_back() { --size_; }
-    void clear() { size_ = 0; }
+    void clear() { size_ = sealed_ = 0; }
 
 private:
     std::unique_ptr<PaintCommand[]> chunks_[kMaxChunks];
-    size_t size_ = 0;
+    std::unique_ptr<Rows[]> rows_[kMaxChunks];
+    size_t size_ = 0, sealed_ = 0;
 };
 
 // Room for the runs and coverage copies of the recorded commands, in blocks that
@@ -510,12 +527,16 @@ SteadyArena<FillRun, 8192> PendingRuns;
 SteadyArena<uint8_t, 1 << 20> PendingCoverage;
 std::deque<RuleBlend> PendingRules;  // deques keep the commands' pointers steady
 std::deque<BrightTables> PendingBright;
-int64_t PendingWork = 0;             // pixels, roughly
+int64_t PendingWork = 0;             // pixels blended, roughly
 int BandHeight = 0;
 
 // Below this many pixels a flush paints on the calling thread alone, and a frame
-// hands its draws to the workers only once it has recorded this many.
-constexpr int64_t kSmallFlush = 40000;
+// hands its draws to the workers only once it has recorded this many: a stage
+// frame without fights (some 0.3 to 0.7 million, a quarter of a millisecond on one
+// core) is painted sooner there than the workers wake. A band height set by a test
+// shares every flush, however small.
+constexpr int64_t kSmallFlush = 1000000;
+int64_t SmallFlush() { return BandHeight > 0 ? 0 : kSmallFlush; }
 // The workers are handed the draws recorded since they were last handed some once
 // this many pixels have gathered.
 constexpr int64_t kHandOnStep = 250000;
@@ -656,7 +677,8 @@ int DrawGraphCore(const GraphDraw& g) {
         Pending.pop_back();
         return 0;
     }
-    PendingWork += int64_t{c.bottom - c.top} * (plan.px2 - plan.px1);
+    // (An opaque copy costs a small part of a blend.)
+    PendingWork += int64_t{c.bottom - c.top} * (plan.px2 - plan.px1) >> (plan.copyRows ? 2 : 0);
     return 0;
 }
 
@@ -804,9 +826,10 @@ int64_t DiscHalfSpan(int64_t dy, int64_t r) {
 // A painter stops between draws once the painting is called off.
 void PaintRows(int y1, int y2, size_t from, size_t to, const std::atomic<bool>* off = nullptr) {
     for (size_t i = from; i < to; ++i) {
-        const PaintCommand& c = Pending[i];
-        const int top = std::max(y1, c.top), bottom = std::min(y2, c.bottom);
+        const CommandList::Rows& rows = Pending.rows(i);
+        const int top = std::max<int>(y1, rows.top), bottom = std::min<int>(y2, rows.bottom);
         if (top >= bottom) continue;
+        const PaintCommand& c = Pending[i];
         if (off && off->load(std::memory_order_relaxed)) return;
         UsePaintBright(*c.bright);
         switch (c.kind) {
@@ -903,11 +926,12 @@ void HandOnRecorded() {
     if (p.on) {
         if (PendingWork - p.workHandedOn < kHandOnStep) return;
         p.workHandedOn = PendingWork;
+        Pending.Seal(Pending.size());
         p.handedOn.store(Pending.size());
         WakePainters();
         return;
     }
-    if (PendingWork < kSmallFlush || p.alone) return;
+    if (PendingWork < SmallFlush() || p.alone) return;
     const int workers = WorkerCount();
     if (workers <= 1) {
         p.alone = true;
@@ -923,6 +947,7 @@ void HandOnRecorded() {
     p.closed.store(false);
     p.off.store(false);
     p.workHandedOn = PendingWork;
+    Pending.Seal(Pending.size());
     p.handedOn.store(Pending.size());
     p.on = BeginOnWorkers(PaintBeside, nullptr, [] { PaintPending(); });
 }
@@ -931,6 +956,7 @@ void HandOnRecorded() {
 void EndPainting() {
     Stream& p = Painting;
     if (!p.on) return;
+    Pending.Seal(Pending.size());
     p.handedOn.store(Pending.size());
     p.closed.store(true);
     WakePainters();
@@ -962,10 +988,11 @@ void PaintPending() {
     }
     if (Pending.empty()) return;
     const int workers = WorkerCount();
-    const bool alone = workers == 1 || PendingWork < kSmallFlush;
+    const bool alone = workers == 1 || PendingWork < SmallFlush();
     const int height = alone && BandHeight == 0 ? kScreenHeight : BandRows(workers);
     const int bands = (kScreenHeight + height - 1) / height;
     const size_t count = Pending.size();
+    Pending.Seal(count);
     auto paint = [height, count](int band, int) {
         PaintRows(band * height, std::min(kScreenHeight, (band + 1) * height), 0, count);
     };

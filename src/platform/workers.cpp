@@ -40,6 +40,7 @@ struct Pool {
     int busy = 0;             // pool threads still inside the current run
     bool quit = false;
     int wanted = 0;           // 0: one per CPU of the affinity
+    int cpus = 0;             // the affinity's CPUs, read when the count is set (0: not yet)
     int started = 0;          // threads started (the caller not counted)
     int shortfall = 0;        // threads that could not start
     bool shortfallSaid = false;
@@ -96,7 +97,7 @@ int CpusAllowed() {
 }
 
 int TargetCount(const Pool& pool) {
-    const int count = pool.wanted > 0 ? pool.wanted : CpusAllowed();
+    const int count = pool.wanted > 0 ? pool.wanted : pool.cpus;
     return std::clamp(count, 1, kMaxWorkers);
 }
 
@@ -130,6 +131,8 @@ void EndBackground(Pool& pool) {
 
 // Starts the threads the count asks for; one that cannot start leaves the work to the rest.
 void EnsureStarted(Pool& pool) {
+    // (Read once: every flush asks the count, and the call is a system call.)
+    if (pool.cpus == 0) pool.cpus = CpusAllowed();
     const int target = TargetCount(pool) - 1;
     if (pool.started + pool.shortfall == target) return;
     EndBackground(pool);
@@ -160,6 +163,7 @@ int WorkerCount() {
 void SetWorkerCount(int count) {
     Pool& pool = ThePool();
     pool.wanted = std::max(0, count);
+    pool.cpus = CpusAllowed();
     EnsureStarted(pool);
 }
 

@@ -70,11 +70,11 @@ protected:
         platform::ResetDrawState();
         platform::ReleaseAllGraphs();
     }
-    // A turned tile over the whole screen first, so that the pending draws are too many
+    // Turned tiles over the whole screen first, so that the pending draws are too many
     // to paint on the calling thread alone.
     void Backdrop() {
         SetDrawBlendMode(DX_BLENDMODE_ALPHA, 90);
-        DrawRotaGraph(320, 240, 50.0, 0.2, tile_, 0, 0);
+        for (int i = 0; i < 4; ++i) DrawRotaGraph(320, 240, 50.0, 0.2 + 0.1 * i, tile_, 0, 0);
         SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 255);
     }
     // The scene painted call by call on one thread: the picture every setting must give.
@@ -297,7 +297,7 @@ TEST_F(PaintBandsTest, GraphsMadeOrReleasedWithDrawsPending) {
         };
         const Screen reference = Immediate(draw);
         platform::SetWorkerCount(8);
-        platform::SetPaintBandHeight(0);
+        platform::SetPaintBandHeight(7);  // shared from the first draw
         platform::ResetDrawState();
         Noise();
         draw([] {});
