@@ -116,7 +116,7 @@ void OurSetUp() {
 }
 
 void OurFrame(int drawMode) {
-    std::memset(platform::BackScreen(), 0, kW * kH * sizeof(uint32_t));
+    ClsDrawScreen();
     SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 255);
     SetDrawMode(drawMode);
     DrawGraph(0, 0, Background, 0);

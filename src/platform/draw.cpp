@@ -876,10 +876,15 @@ struct Stream {
 };
 Stream Painting;
 
-void WakePainters() {
+// More draws: one sleeping painter is woken, and wakes the next (waking them costs the
+// waker, and the recording thread has better to do). The end of the list wakes all.
+void WakePainters(bool all) {
     if (Painting.waiting.load() == 0) return;
     { std::lock_guard<std::mutex> hold(Painting.lock); }
-    Painting.wake.notify_all();
+    if (all)
+        Painting.wake.notify_all();
+    else
+        Painting.wake.notify_one();
 }
 
 // One painter's part: whatever band has draws not yet painted and no painter in it,
@@ -914,6 +919,7 @@ void PaintBeside(int worker, void*) {
             p.wake.wait(hold, [&] { return p.handedOn.load() != target || p.closed.load() || p.off.load(); });
         }
         p.waiting.fetch_sub(1);
+        WakePainters(false);
     }
 }
 
@@ -928,7 +934,7 @@ void HandOnRecorded() {
         p.workHandedOn = PendingWork;
         Pending.Seal(Pending.size());
         p.handedOn.store(Pending.size());
-        WakePainters();
+        WakePainters(false);
         return;
     }
     if (PendingWork < SmallFlush() || p.alone) return;
@@ -959,7 +965,7 @@ void EndPainting() {
     Pending.Seal(Pending.size());
     p.handedOn.store(Pending.size());
     p.closed.store(true);
-    WakePainters();
+    WakePainters(true);
     PaintBeside(0, nullptr);
     EndOnWorkers();
     p.on = false;
@@ -970,7 +976,7 @@ void StopPainting() {
     Stream& p = Painting;
     if (!p.on) return;
     p.off.store(true);
-    WakePainters();
+    WakePainters(true);
     EndOnWorkers();
     p.on = false;
 }

@@ -16,6 +16,10 @@
 #include <unordered_map>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/DxLib.h"
 #include "platform/draw_internal.h"
 #include "platform/handles.h"
@@ -258,6 +262,20 @@ std::vector<uint8_t> LineEdge;
 
 uint32_t Rgb(unsigned int color) { return color & 0xFFFFFF; }
 
+// dst[i] = max(dst[i], src[i]): a glyph's coverage merged into its line (the line is
+// composed on the game's thread, so this is sixteen at a time where it can be).
+void MergeCoverage(uint8_t* dst, const uint8_t* src, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_max_epu8(a, b));
+    }
+#endif
+    for (; i < n; ++i) dst[i] = std::max(dst[i], src[i]);
+}
+
 void DrawLine(Font& font, int x, int y, const char* gbkText, unsigned int color, unsigned int edgeColor) {
     if (gbkText == nullptr || !FaceReady()) return;
     if (font.ascent < 0) font.ascent = AscentOf(font.size);
@@ -311,15 +329,13 @@ void DrawLine(Font& font, int x, int y, const char* gbkText, unsigned int color,
         const int gy = -g.top - minY;
         for (int row = 0; row < g.height; ++row) {
             const uint8_t* src = g.coverage.data() + static_cast<std::size_t>(row) * g.width;
-            uint8_t* dst = LineCoverage.data() + static_cast<std::size_t>(gy + row) * width + gx;
-            for (int col = 0; col < g.width; ++col) dst[col] = std::max(dst[col], src[col]);
+            MergeCoverage(LineCoverage.data() + static_cast<std::size_t>(gy + row) * width + gx, src, g.width);
         }
         if (!edged) continue;
         const int ew = g.width + 2;
         for (int row = 0; row < g.height + 2; ++row) {
             const uint8_t* src = g.edge.data() + static_cast<std::size_t>(row) * ew;
-            uint8_t* dst = LineEdge.data() + static_cast<std::size_t>(gy - 1 + row) * width + gx - 1;
-            for (int col = 0; col < ew; ++col) dst[col] = std::max(dst[col], src[col]);
+            MergeCoverage(LineEdge.data() + static_cast<std::size_t>(gy - 1 + row) * width + gx - 1, src, ew);
         }
     }
     if (edged)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -15,6 +16,10 @@
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include "platform/DxLib.h"
 
@@ -37,7 +42,7 @@ struct Pool {
     std::vector<std::thread> threads;
     Run* run = nullptr;
     unsigned generation = 0;  // counts runs, so a worker takes each one once
-    int busy = 0;             // pool threads still inside the current run
+    std::atomic<int> busy{0};  // pool threads still inside the current run
     bool quit = false;
     int wanted = 0;           // 0: one per CPU of the affinity
     int cpus = 0;             // the affinity's CPUs, read when the count is set (0: not yet)
@@ -82,7 +87,7 @@ void ForgetThreadsAfterFork() {
     for (std::thread& thread : pool.threads) new (&thread) std::thread();
     pool.threads.clear();
     pool.run = nullptr;
-    pool.busy = 0;
+    pool.busy.store(0);
     pool.backgroundOn = false;
     pool.started = 0;
     pool.shortfall = 0;
@@ -99,6 +104,22 @@ int CpusAllowed() {
 int TargetCount(const Pool& pool) {
     const int count = pool.wanted > 0 ? pool.wanted : pool.cpus;
     return std::clamp(count, 1, kMaxWorkers);
+}
+
+// The calling thread waits for the last workers of a run: a short while looking, as a
+// sleeping thread takes long to wake here (a tenth of a millisecond on a virtual
+// machine, a frame's whole painting at the busiest), then asleep.
+void AwaitWorkers(Pool& pool) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(500);
+    for (int spins = 1; pool.busy.load(std::memory_order_acquire) != 0; ++spins) {
+#if defined(__x86_64__) || defined(__i386__)
+        _mm_pause();
+#endif
+        if (spins % 256 == 0 && std::chrono::steady_clock::now() > until) break;
+    }
+    if (pool.busy.load(std::memory_order_acquire) == 0) return;
+    std::unique_lock<std::mutex> hold(pool.lock);
+    pool.done.wait(hold, [&] { return pool.busy.load() == 0; });
 }
 
 void TakeItems(Run& run, int worker) {
@@ -120,8 +141,12 @@ void WorkerLoop(Pool* pool, int worker, unsigned seen) {
             run->each(worker, run->context);
         else
             TakeItems(*run, worker);
+        // (Counted off before taking the lock, which the other workers finishing want too.)
+        if (pool->busy.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            std::lock_guard<std::mutex> tell(pool->lock);
+            pool->done.notify_one();
+        }
         hold.lock();
-        if (--pool->busy == 0) pool->done.notify_one();
     }
 }
 
@@ -195,14 +220,13 @@ void RunOnWorkers(int items, void (*job)(int item, int worker, void* context), v
     {
         std::lock_guard<std::mutex> hold(pool.lock);
         pool.run = &run;
-        pool.busy = pool.started;
+        pool.busy.store(pool.started);
         ++pool.generation;
     }
     pool.wake.notify_all();
     TakeItems(run, 0);
-    std::unique_lock<std::mutex> hold(pool.lock);
-    pool.done.wait(hold, [&] { return pool.busy == 0; });
-    pool.run = nullptr;
+    AwaitWorkers(pool);
+    pool.run = nullptr;  // (no worker reads it before the next run, which sets it under the lock)
 }
 
 bool BeginOnWorkers(void (*job)(int worker, void* context), void* context, void (*finish)()) {
@@ -215,7 +239,7 @@ bool BeginOnWorkers(void (*job)(int worker, void* context), void* context, void 
         pool.background.each = job;
         pool.background.context = context;
         pool.run = &pool.background;
-        pool.busy = pool.started;
+        pool.busy.store(pool.started);
         pool.backgroundOn = true;
         pool.finish = finish;
         ++pool.generation;
@@ -227,8 +251,7 @@ bool BeginOnWorkers(void (*job)(int worker, void* context), void* context, void 
 void EndOnWorkers() {
     Pool& pool = ThePool();
     if (!pool.backgroundOn) return;
-    std::unique_lock<std::mutex> hold(pool.lock);
-    pool.done.wait(hold, [&] { return pool.busy == 0; });
+    AwaitWorkers(pool);
     pool.run = nullptr;
     pool.backgroundOn = false;
 }
