@@ -843,8 +843,8 @@ void PaintRows(int y1, int y2, size_t from, size_t to, const std::atomic<bool>* 
     }
 }
 
-// Rows cut into bands (about four a worker, so that a band crowded with draws does
-// not hold the rest); 0 rows: one band.
+// The rows of a band: about four bands a worker, so that a band crowded with draws
+// does not hold the rest; one worker paints the screen as one band.
 int BandRows(int workers) {
     return BandHeight > 0 ? BandHeight : workers <= 1 ? kScreenHeight : (kScreenHeight + 4 * workers - 1) / (4 * workers);
 }
@@ -922,8 +922,6 @@ void PaintBeside(int worker, void*) {
         WakePainters(false);
     }
 }
-
-void EndPainting();
 
 // Starts the workers painting once the frame has enough for them, then hands them
 // what it records as it gathers.

@@ -8,6 +8,14 @@
 
 #include "archive_writer.h"
 
+// The stages the load tests go through: every one in the plain build; the sanitizer
+// build, many times slower, takes the title and two.
+#ifdef __SANITIZE_ADDRESS__
+constexpr int kStagesLoaded = 2;
+#else
+constexpr int kStagesLoaded = 8;
+#endif
+
 // Creates a scratch folder, makes it the working directory and installs the
 // archive-aware set with the game's extension and key; undone by the destructor.
 struct ScratchFolder {

@@ -19,13 +19,6 @@
 
 namespace {
 
-// Every stage in the plain build; the sanitizer build, many times slower, takes the title and two.
-#ifdef __SANITIZE_ADDRESS__
-constexpr int kStagesLoaded = 2;
-#else
-constexpr int kStagesLoaded = 8;
-#endif
-
 // What a load produced: each handle's size, or -1 where nothing loaded.
 std::vector<int> LoadAndDescribe(int scene, int stage) {
     SceneId = scene;

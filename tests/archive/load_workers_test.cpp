@@ -22,12 +22,6 @@
 
 namespace {
 
-#ifdef __SANITIZE_ADDRESS__
-constexpr int kStagesLoaded = 2;
-#else
-constexpr int kStagesLoaded = 8;
-#endif
-
 // Everything a graph holds that drawing reads.
 uint64_t Digest(int graph) {
     const platform::GraphRecord* g = platform::GraphTable.Get(graph);
