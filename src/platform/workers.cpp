@@ -1,5 +1,7 @@
 // The worker pool. Threads sleep on a condition variable between runs (no spinning that
-// would take a core from the game or the sound thread) and wake for each RunOnWorkers.
+// would take a core from the game or the sound thread) and wake for each RunOnWorkers or
+// BeginOnWorkers; only the calling thread, waiting for a run's last workers, looks briefly
+// before it sleeps.
 #include "platform/workers.h"
 
 #include <malloc.h>
