@@ -14,6 +14,7 @@
 // rectangle, and the eight-wide nearest kernels pass over runs in clear tiles.
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -538,8 +539,10 @@ int BandHeight = 0;
 constexpr int64_t kSmallFlush = 1000000;
 int64_t SmallFlush() { return BandHeight > 0 ? 0 : kSmallFlush; }
 // The workers are handed the draws recorded since they were last handed some once
-// this many pixels have gathered.
+// this many pixels have gathered. A frame after one that was shared is likely as
+// heavy, and hands on from its first step, so the workers start with its first draws.
 constexpr int64_t kHandOnStep = 250000;
+constexpr int kLookForDrawsUs = 200;
 
 void HandOnRecorded();
 
@@ -864,6 +867,7 @@ struct alignas(64) StreamBand {
 struct Stream {
     bool on = false;
     bool alone = false;  // one worker: this frame paints at its flush
+    bool lastShared = false;  // the last frame painted was shared: this one shares from kHandOnStep
     int rows = kScreenHeight, bands = 1, workers = 1;
     int64_t workHandedOn = 0;
     StreamBand band[kScreenHeight];
@@ -885,6 +889,22 @@ void WakePainters(bool all) {
         Painting.wake.notify_all();
     else
         Painting.wake.notify_one();
+}
+
+// While the frame is still recording, a painter with nothing to paint looks for the
+// next draws a short while before it sleeps: they come every few tens of microseconds,
+// and waking a sleeper costs the recording thread more than that on a virtual machine.
+bool LookForDraws(const Stream& p, size_t target) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kLookForDrawsUs);
+    for (int spins = 1;; ++spins) {
+        if (p.handedOn.load(std::memory_order_acquire) != target || p.closed.load(std::memory_order_acquire) ||
+            p.off.load(std::memory_order_acquire))
+            return true;
+#if defined(__x86_64__) || defined(__i386__)
+        _mm_pause();
+#endif
+        if (spins % 64 == 0 && std::chrono::steady_clock::now() > until) return false;
+    }
 }
 
 // One painter's part: whatever band has draws not yet painted and no painter in it,
@@ -913,6 +933,7 @@ void PaintBeside(int worker, void*) {
         }
         if (painted) continue;
         if (closed) return;
+        if (LookForDraws(p, target)) continue;
         p.waiting.fetch_add(1);
         {
             std::unique_lock<std::mutex> hold(p.lock);
@@ -935,7 +956,7 @@ void HandOnRecorded() {
         WakePainters(false);
         return;
     }
-    if (PendingWork < SmallFlush() || p.alone) return;
+    if (PendingWork < (p.lastShared ? std::min(SmallFlush(), kHandOnStep) : SmallFlush()) || p.alone) return;
     const int workers = WorkerCount();
     if (workers <= 1) {
         p.alone = true;
@@ -985,6 +1006,8 @@ void StopPainting() {
 // with, so a pixel meets the same blends in the same order for any number of
 // bands and workers.
 void PaintPending() {
+    // (A flush with nothing pending, the back screen read twice, says nothing of the frame.)
+    if (!Pending.empty()) Painting.lastShared = Painting.on || PendingWork >= SmallFlush();
     if (Painting.on) {
         EndPainting();
         DropPending();
