@@ -126,8 +126,8 @@ TEST_P(ClearRun, GoesThroughItsBossToTheClearAndPlaysBackAsRecorded) {
         << "after stage " << before;
 }
 
-// What --frame-times says of a playback cut at `frames` passes: its lines on stderr and its
-// last hash line.
+// What --pass-times (--frame-times, and each pass's time in passes.txt) says of a playback cut
+// at `frames` passes: its lines on stderr and its last hash line.
 struct TimedRun {
     long passes = -1, loads = 0;
     std::vector<long> loadPasses;
@@ -137,7 +137,7 @@ struct TimedRun {
 
 TimedRun PlayTimed(long frames, bool timed) {
     const std::string command = std::string(STAGE_RUN_PATH) + " --play clear.rep --quiet --no-paint --frames " +
-                                std::to_string(frames) + (timed ? " --frame-times" : "") + " 2>timed.txt";
+                                std::to_string(frames) + (timed ? " --pass-times passes.txt" : "") + " 2>timed.txt";
     TimedRun run;
     std::FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return run;
@@ -190,6 +190,24 @@ TEST_F(ClearRuns, FrameTimesKeepThePassThatLoadsTheBossMusicApart) {
     EXPECT_LE(through.p99, through.p999);
     EXPECT_LE(through.p999, through.heaviest);
     EXPECT_EQ(through.last, PlayTimed(start, false).last);
+
+    // The file: every pass once, in order, the loads marked as the line said them.
+    std::ifstream file("passes.txt");
+    std::string line;
+    long expected = 1;
+    std::vector<long> loads;
+    while (std::getline(file, line)) {
+        long pass = 0;
+        double ms = -1;
+        char mark[8] = "";
+        const int fields = std::sscanf(line.c_str(), "%ld %lf %7s", &pass, &ms, mark);
+        ASSERT_GE(fields, 2) << line;
+        EXPECT_EQ(pass, expected++) << line;
+        EXPECT_GE(ms, 0) << line;
+        if (fields == 3 && std::string(mark) == "load") loads.push_back(pass);
+    }
+    EXPECT_EQ(expected - 1, start);
+    EXPECT_EQ(loads, through.loadPasses);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, ClearRun, ::testing::Values("A", "B", "C", "D", "E", "F", "G", "H"),

@@ -30,6 +30,8 @@
 //                      the mean, the 50th, 99th and 99.9th percentiles and the heaviest (with
 //                      --no-paint: the update alone; painted: update and picture); passes
 //                      that load resources are left out and counted apart
+//     --pass-times FILE as --frame-times, and each timed pass written to FILE, a line each:
+//                      the pass, its time in ms, and "load" after a pass that loaded
 //   stage_run --showcase [STAGE] [--window]
 //                      the placed pictures (hostiles, effects, overlays, banners) one after
 //                      another on STAGE's resources (default C), a few seconds each; headless
@@ -96,6 +98,7 @@ struct Options {
     bool window = false;
     bool quiet = false;
     bool frameTimes = false;
+    const char* passTimes = nullptr;
     bool showcase = false;
     const char* pictureHashes = nullptr;
 };
@@ -106,6 +109,7 @@ int Usage() {
                  "                 [--record SLOT] [--before STAGE:N] [--no-paint] [--window] [--quiet]\n"
                  "       stage_run --play NAME [--frames N] [--before STAGE:N] [--no-paint] [--window]\n"
                  "                 [--paint-every N] [--paint-fight] [--summary] [--shot PASS FILE]...\n"
+                 "                 [--frame-times | --pass-times FILE]\n"
                  "       stage_run --find EVENT --play NAME\n"
                  "       stage_run --showcase [STAGE] [--window]\n"
                  "       stage_run --picture-hashes FILE\n");
@@ -142,6 +146,7 @@ bool ParseOptions(int argc, char** argv, Options* o) {
         else if (a == "--window") o->window = true;
         else if (a == "--quiet") o->quiet = true;
         else if (a == "--frame-times") o->frameTimes = true;
+        else if (a == "--pass-times" && next) o->passTimes = next, o->frameTimes = true, ++i;
         else if (a == "--showcase") o->showcase = true;
         else if (a == "--picture-hashes" && next) o->pictureHashes = next, ++i;
         else if (o->stage < 0 && ParseStage(argv[i]) >= 0) o->stage = ParseStage(argv[i]);
@@ -209,6 +214,7 @@ StreamHandle CountingOpen(const char* path, int cacheFlag, int unused, int async
 // load is not a frame of play.
 struct FrameTimes {
     std::vector<double> ms;
+    std::vector<long> passes;  // each time's pass
     long heaviestPass = 0;
     double heaviestMs = 0;
     std::vector<std::pair<long, double>> loads;  // (pass, ms)
@@ -220,6 +226,7 @@ void NotePassTime(FrameTimes& t, long pass, double ms, bool loaded) {
         return;
     }
     t.ms.push_back(ms);
+    t.passes.push_back(pass);
     if (ms > t.heaviestMs) t.heaviestMs = ms, t.heaviestPass = pass;
 }
 
@@ -227,6 +234,23 @@ void NotePassTime(FrameTimes& t, long pass, double ms, bool loaded) {
 double Percentile(const std::vector<double>& sorted, double share) {
     const std::size_t rank = static_cast<std::size_t>(std::ceil(share * static_cast<double>(sorted.size())));
     return sorted[std::clamp<std::size_t>(rank, 1, sorted.size()) - 1];
+}
+
+// Every pass's time, in pass order, for comparing plays pass by pass.
+bool WritePassTimes(const FrameTimes& t, const char* path) {
+    FILE* f = std::fopen(path, "w");
+    if (!f) return false;
+    std::size_t i = 0, l = 0;
+    while (i < t.ms.size() || l < t.loads.size()) {
+        if (l < t.loads.size() && (i == t.ms.size() || t.loads[l].first < t.passes[i])) {
+            std::fprintf(f, "%ld %.4f load\n", t.loads[l].first, t.loads[l].second);
+            ++l;
+        } else {
+            std::fprintf(f, "%ld %.4f\n", t.passes[i], t.ms[i]);
+            ++i;
+        }
+    }
+    return std::fclose(f) == 0;
 }
 
 void PrintFrameTimes(FrameTimes& t) {
@@ -474,6 +498,10 @@ int main(int argc, char** argv) {
     if (o.frameTimes) {
         StreamFunctions.Open = LayerFunctions.Open;
         PrintFrameTimes(times);
+        if (o.passTimes && !WritePassTimes(times, o.passTimes)) {
+            std::fprintf(stderr, "stage_run: cannot write %s\n", o.passTimes);
+            rc = 1;
+        }
     }
     // Where the run ended, for scripts: 4 the stage, 5 the results, 0 back at the title.
     std::fprintf(stderr, "stage_run: ended in scene %d\n", SceneId);
