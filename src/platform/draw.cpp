@@ -539,7 +539,7 @@ int BandHeight = 0;
 constexpr int64_t kSmallFlush = 1000000;
 int64_t SmallFlush() { return BandHeight > 0 ? 0 : kSmallFlush; }
 // The workers are handed the draws recorded since they were last handed some once
-// this many pixels have gathered. A frame after one that was shared is likely as
+// this many pixels have gathered. A frame after one heavy enough to share is likely as
 // heavy, and hands on from its first step, so the workers start with its first draws.
 constexpr int64_t kHandOnStep = 250000;
 constexpr int kLookForDrawsUs = 200;
@@ -867,7 +867,7 @@ struct alignas(64) StreamBand {
 struct Stream {
     bool on = false;
     bool alone = false;  // one worker: this frame paints at its flush
-    bool lastShared = false;  // the last frame painted was shared: this one shares from kHandOnStep
+    bool lastHeavy = false;  // the last frame painted had kSmallFlush's work: this one shares from kHandOnStep
     int rows = kScreenHeight, bands = 1, workers = 1;
     int64_t workHandedOn = 0;
     StreamBand band[kScreenHeight];
@@ -956,7 +956,7 @@ void HandOnRecorded() {
         WakePainters(false);
         return;
     }
-    if (PendingWork < (p.lastShared ? std::min(SmallFlush(), kHandOnStep) : SmallFlush()) || p.alone) return;
+    if (PendingWork < (p.lastHeavy ? std::min(SmallFlush(), kHandOnStep) : SmallFlush()) || p.alone) return;
     const int workers = WorkerCount();
     if (workers <= 1) {
         p.alone = true;
@@ -1006,8 +1006,10 @@ void StopPainting() {
 // with, so a pixel meets the same blends in the same order for any number of
 // bands and workers.
 void PaintPending() {
-    // (A flush with nothing pending, the back screen read twice, says nothing of the frame.)
-    if (!Pending.empty()) Painting.lastShared = Painting.on || PendingWork >= SmallFlush();
+    // (By the frame's own work, not whether it was shared: a light frame after a heavy one
+    // is shared early, and must not make the next one shared too. A flush with nothing
+    // pending, the back screen read twice, says nothing of the frame.)
+    if (!Pending.empty()) Painting.lastHeavy = PendingWork >= SmallFlush();
     if (Painting.on) {
         EndPainting();
         DropPending();

@@ -1,8 +1,7 @@
 // The worker pool. Threads sleep on a condition variable between runs (no spinning that
 // would take a core from the game or the sound thread) and wake for each RunOnWorkers or
 // BeginOnWorkers; only the calling thread, waiting for a run's last workers, looks briefly
-// before it sleeps. BeginOnWorkers wakes one thread, which wakes the rest: a wake costs
-// the waker tens of microseconds on a virtual machine, and the caller goes on recording.
+// before it sleeps.
 #include "platform/workers.h"
 
 #include <malloc.h>
@@ -140,8 +139,6 @@ void WorkerLoop(Pool* pool, int worker, unsigned seen) {
         seen = pool->generation;
         Run* run = pool->run;
         hold.unlock();
-        // The first awake wakes the others, so the caller makes one wake call, not one per thread.
-        if (run->each) pool->wake.notify_all();
         if (run->each)
             run->each(worker, run->context);
         else
@@ -249,7 +246,7 @@ bool BeginOnWorkers(void (*job)(int worker, void* context), void* context, void 
         pool.finish = finish;
         ++pool.generation;
     }
-    pool.wake.notify_one();
+    pool.wake.notify_all();
     return true;
 }
 
