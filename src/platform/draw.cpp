@@ -14,7 +14,6 @@
 // rectangle, and the eight-wide nearest kernels pass over runs in clear tiles.
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -895,16 +894,12 @@ void WakePainters(bool all) {
 // next draws a short while before it sleeps: they come every few tens of microseconds,
 // and waking a sleeper costs the recording thread more than that on a virtual machine.
 bool LookForDraws(const Stream& p, size_t target) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kLookForDrawsUs);
-    for (int spins = 1;; ++spins) {
-        if (p.handedOn.load(std::memory_order_acquire) != target || p.closed.load(std::memory_order_acquire) ||
-            p.off.load(std::memory_order_acquire))
-            return true;
-#if defined(__x86_64__) || defined(__i386__)
-        _mm_pause();
-#endif
-        if (spins % 64 == 0 && std::chrono::steady_clock::now() > until) return false;
-    }
+    return LookBriefly(
+        [&] {
+            return p.handedOn.load(std::memory_order_acquire) != target || p.closed.load(std::memory_order_acquire) ||
+                   p.off.load(std::memory_order_acquire);
+        },
+        kLookForDrawsUs);
 }
 
 // One painter's part: whatever band has draws not yet painted and no painter in it,

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -18,10 +17,6 @@
 #include <system_error>
 #include <thread>
 #include <vector>
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
 
 #include "platform/DxLib.h"
 
@@ -112,14 +107,7 @@ int TargetCount(const Pool& pool) {
 // sleeping thread takes long to wake here (a tenth of a millisecond on a virtual
 // machine, a frame's whole painting at the busiest), then asleep.
 void AwaitWorkers(Pool& pool) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(500);
-    for (int spins = 1; pool.busy.load(std::memory_order_acquire) != 0; ++spins) {
-#if defined(__x86_64__) || defined(__i386__)
-        _mm_pause();
-#endif
-        if (spins % 256 == 0 && std::chrono::steady_clock::now() > until) break;
-    }
-    if (pool.busy.load(std::memory_order_acquire) == 0) return;
+    if (LookBriefly([&] { return pool.busy.load(std::memory_order_acquire) == 0; }, 500)) return;
     std::unique_lock<std::mutex> hold(pool.lock);
     pool.done.wait(hold, [&] { return pool.busy.load() == 0; });
 }

@@ -3,7 +3,12 @@
 // Every call comes from the main thread.
 #pragma once
 
+#include <chrono>
 #include <type_traits>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace platform {
 
@@ -30,6 +35,21 @@ void RunOnWorkers(int items, void (*job)(int item, int worker, void* context), v
 // False, and nothing started, without a pool.
 bool BeginOnWorkers(void (*job)(int worker, void* context), void* context, void (*finish)());
 void EndOnWorkers();
+
+// Looks for ready() to hold for up to `us` microseconds without sleeping; true once it
+// does. Waking a sleeping thread costs both sides tens of microseconds on a virtual
+// machine, so a wait that is likely short looks first.
+template <class Ready>
+bool LookBriefly(Ready&& ready, int us) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(us);
+    for (int spins = 1; !ready(); ++spins) {
+#if defined(__x86_64__) || defined(__i386__)
+        _mm_pause();
+#endif
+        if (spins % 64 == 0 && std::chrono::steady_clock::now() > until) return ready();
+    }
+    return true;
+}
 
 template <class Job>
 void RunOnWorkers(int items, Job&& job) {
