@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/plain_files.h"
+#include "frame/game_files.h"
 
 DisplayData DisplaySettings;
 SettingsData SettingsBlock;

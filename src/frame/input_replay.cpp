@@ -11,7 +11,7 @@
 
 #include "frame/data_files.h"
 #include "frame/frame_state.h"
-#include "frame/plain_files.h"
+#include "frame/game_files.h"
 #include "frame/trig_random.h"
 #include "platform/DxLib.h"
 #include "platform/gbk.h"

@@ -7,7 +7,7 @@
 #include "frame/frame_loop.h"
 #include "frame/frame_seams.h"
 #include "frame/frame_state.h"
-#include "frame/plain_files.h"
+#include "frame/game_files.h"
 #include "frame/resources.h"
 #include "frame/startup.h"
 #include "frame/trig_random.h"

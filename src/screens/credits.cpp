@@ -6,7 +6,7 @@
 #include "platform/DxLib.h"
 #include "screens/screen_common.h"
 #include "screens/screens.h"
-#include "screens/sheet_slots.h"
+#include "frame/sheet_slots.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ void DrawCard(int card, int32_t t) {
     } else {
         return;
     }
-    DrawSheetRota(SheetCreditsCards, card, 320, 200, 1.0, 0.0);
+    DrawSheetRota(SheetXx2, card, 320, 200, 1.0, 0.0);
 }
 
 void DrawLine(int line, int32_t t) {
@@ -50,7 +50,7 @@ void DrawLine(int line, int32_t t) {
     } else {
         BlendAlpha((t0 + 240 - t) * 255 / 16);
     }
-    DrawSheetRota(SheetCreditsLines, line, x, 450, 1.0, 0.0);
+    DrawSheetRota(SheetXx3, line, x, 450, 1.0, 0.0);
 }
 
 }  // namespace
@@ -69,7 +69,7 @@ void CreditsScene() {
         return;
     }
     BlendNone();
-    DrawSheetGraph(SheetCreditsBack, 0, 0, 0);
+    DrawSheetGraph(SheetXx, 0, 0, 0);
     if (t < 60) {
         BlendAlpha((60 - t) * 255 / 60);
         DrawBox(0, 0, 640, 480, ColourWhite, 1);

@@ -5,7 +5,7 @@
 #include "platform/DxLib.h"
 #include "screens/screen_common.h"
 #include "screens/screens.h"
-#include "screens/sheet_slots.h"
+#include "frame/sheet_slots.h"
 
 void EndingPictureScene() {
     BlendNone();
@@ -19,7 +19,7 @@ void EndingPictureScene() {
             SceneFrame = 10;
             BlendAlpha((70 - 10) * 255 / 60);
         }
-        DrawSheetGraph(SheetEnding, 0, 0, 0);
+        DrawSheetGraph(SheetEd, 0, 0, 0);
     } else if (t == 100) {
         SceneId = SceneTitle;
         SceneFrame = 0;
@@ -27,6 +27,6 @@ void EndingPictureScene() {
         LoadGameResources(1);
     } else if (t < 70) {
         BlendAlpha((70 - t) * 255 / 60);
-        DrawSheetGraph(SheetEnding, 0, 0, 0);
+        DrawSheetGraph(SheetEd, 0, 0, 0);
     }
 }

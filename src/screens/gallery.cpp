@@ -13,7 +13,7 @@
 #include "platform/gbk.h"
 #include "screens/records.h"
 #include "screens/screen_common.h"
-#include "screens/sheet_slots.h"
+#include "frame/sheet_slots.h"
 #include "stage/stage_math.h"
 
 namespace {
@@ -165,12 +165,12 @@ void DrawGallery() {
             BlendNone();
         else
             BlendAlpha(192);
-        DrawSheetRota(SheetThumbnails, Unlocked(j) ? 10 + j : j, 90 + 115 * (j % RowLength), 170 + 140 * (j / RowLength),
+        DrawSheetRota(SheetWList, Unlocked(j) ? 10 + j : j, 90 + 115 * (j % RowLength), 170 + 140 * (j / RowLength),
                       1.0, 0.0);
     }
     if (selected < 0 || selected >= IllustrationCount) return;
     BlendAdd(HighlightAlpha());
-    DrawSheetRota(SheetThumbnailLight, 0, 90 + 115 * (selected % RowLength), 170 + 140 * (selected / RowLength), 1.0,
+    DrawSheetRota(SheetWList2, 0, 90 + 115 * (selected % RowLength), 170 + 140 * (selected / RowLength), 1.0,
                   0.0);
     BlendNone();
     const char* caption = Unlocked(selected) ? GalleryCaption(selected) : GalleryLockedCaption();

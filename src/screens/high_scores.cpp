@@ -7,7 +7,7 @@
 #include "screens/list_screens.h"
 #include "screens/screen_common.h"
 #include "screens/screens.h"
-#include "screens/sheet_slots.h"
+#include "frame/sheet_slots.h"
 #include "screens/title.h"
 #include "stage/stage.h"
 #include "stage/stage_math.h"
@@ -56,17 +56,17 @@ void DrawTable(int32_t o) {
         DrawGlyph(RankWord[i], 58 + 14 * i, 156);
         DrawGlyph(NameWord[i], 123 + 14 * i, 156);
     }
-    DrawSheetRota(SheetColumnLabels, 2, 285, 170, 1.0, 0.0);
-    DrawSheetRota(SheetColumnLabels, 4, 403, 170, 1.0, 0.0);
-    DrawSheetRota(SheetColumnLabels, 3, 512, 170, 1.0, 0.0);
+    DrawSheetRota(SheetFont01, 2, 285, 170, 1.0, 0.0);
+    DrawSheetRota(SheetFont01, 4, 403, 170, 1.0, 0.0);
+    DrawSheetRota(SheetFont01, 3, 512, 170, 1.0, 0.0);
     SetDrawBright(255, 255, 255);
 
     const float swing = ArrowSwing();
     if (o > 0) BlendAlpha(64);
-    DrawSheetRota(SheetArrows, 0, TruncToI32(Single(30.0 - swing)), 240, 1.0, 0.0);
+    DrawSheetRota(SheetCsl, 0, TruncToI32(Single(30.0 - swing)), 240, 1.0, 0.0);
     BlendNone();
     if (o < 0) BlendAlpha(64);
-    DrawSheetRota(SheetArrows, 1, TruncToI32(Single(610.0 + swing)), 240, 1.0, 0.0);
+    DrawSheetRota(SheetCsl, 1, TruncToI32(Single(610.0 + swing)), 240, 1.0, 0.0);
     BlendNone();
 
     DrawSheetRota(SheetFont09, HighScoreStage, 160 + o, 116, 1.0, 0.0);

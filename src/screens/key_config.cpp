@@ -10,7 +10,7 @@
 #include "screens/screen_common.h"
 #include "screens/screens.h"
 #include "screens/settings.h"
-#include "screens/sheet_slots.h"
+#include "frame/sheet_slots.h"
 #include "screens/title.h"
 #include "stage/effects.h"
 

@@ -4,7 +4,7 @@
 #include "platform/DxLib.h"
 #include "screens/screen_common.h"
 #include "screens/screens.h"
-#include "screens/sheet_slots.h"
+#include "frame/sheet_slots.h"
 
 void LogoScene() {
     BlendNone();
@@ -18,6 +18,6 @@ void LogoScene() {
     const int32_t t = SceneFrame;
     DrawBox(0, 0, 640, 480, ColourBlack, 1);
     BlendAlpha(t < 350 ? 4 * t - 20 : 1655 - 4 * t);
-    DrawSheetRota(SheetLogo2, 0, 320, 260, 1.0, 0.0);
-    DrawSheetRota(SheetLogo, 0, 320, 225, 1.0, 0.0);
+    DrawSheetRota(SheetCLogo2, 0, 320, 260, 1.0, 0.0);
+    DrawSheetRota(SheetCLogo, 0, 320, 225, 1.0, 0.0);
 }

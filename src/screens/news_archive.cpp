@@ -10,7 +10,7 @@
 #include "platform/gbk.h"
 #include "screens/records.h"
 #include "screens/screen_common.h"
-#include "stage/hud.h"
+#include "stage/hud_draw.h"
 #include "stage/message_window.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include "platform/gbk.h"
 #include "screens/screen_common.h"
 #include "screens/screens.h"
-#include "screens/sheet_slots.h"
+#include "frame/sheet_slots.h"
 #include "stage/effects.h"
-#include "stage/hud.h"
+#include "stage/hud_draw.h"
 
 int32_t RecordsCursor;
 int32_t RecordsPageCursor;

@@ -9,7 +9,7 @@
 #include "screens/list_screens.h"
 #include "screens/screen_common.h"
 #include "screens/screens.h"
-#include "screens/sheet_slots.h"
+#include "frame/sheet_slots.h"
 #include "screens/title.h"
 #include "stage/stage.h"
 #include "stage/stage_math.h"
@@ -87,7 +87,7 @@ void DrawHeader(int32_t o) {
     BlendNone();
     SetHeaderPulse();
     for (int i = 0; i < 4; ++i) DrawGlyph(NameWord[i], 175 + 14 * i + o, 86);
-    DrawSheetRota(SheetColumnLabels, 2, 335 + o, 100, 1.0, 0.0);
+    DrawSheetRota(SheetFont01, 2, 335 + o, 100, 1.0, 0.0);
     for (int i = 0; i < 3; ++i) DrawGlyph(MapWord[i], 423 + 14 * i + o, 86);
 }
 
@@ -95,10 +95,10 @@ void DrawArrows(int32_t o) {
     const float s = SinTable[(3 * SceneFrame % 128 + 128) % 128];
     const float swing = MulConst(MulConst(s, 0.00390625), 12.0);
     if (o > 0) BlendAlpha(64);
-    DrawSheetRota(SheetArrows, 0, TruncToI32(Single(140.0 - swing)), 240, 1.0, 0.0);
+    DrawSheetRota(SheetCsl, 0, TruncToI32(Single(140.0 - swing)), 240, 1.0, 0.0);
     BlendNone();
     if (o < 0) BlendAlpha(64);
-    DrawSheetRota(SheetArrows, 1, TruncToI32(Single(500.0 + swing)), 240, 1.0, 0.0);
+    DrawSheetRota(SheetCsl, 1, TruncToI32(Single(500.0 + swing)), 240, 1.0, 0.0);
     BlendNone();
 }
 

@@ -11,7 +11,7 @@
 #include "screens/name_entry.h"
 #include "screens/results.h"
 #include "screens/screen_common.h"
-#include "screens/sheet_slots.h"
+#include "frame/sheet_slots.h"
 #include "stage/run_record.h"
 #include "stage/stage.h"
 
@@ -83,18 +83,18 @@ void DrawPanel() {
     BlendAlpha(128);
     SetDrawArea(0, 70, 640, 410);
     const int32_t t = SceneFrame % 32;
-    DrawSheetGraph(SheetPanelPattern, 0, t - 32, t - 32);
+    DrawSheetGraph(SheetWin8, 0, t - 32, t - 32);
     SetDrawArea(0, 0, 640, 480);
     DrawBox(0, 66, 640, 70, ColourWhite, 1);
     DrawBox(0, 410, 640, 414, ColourWhite, 1);
     BlendNone();
-    DrawSheetRota(SheetResultsCaptions, 2, 320, 98, 1.0, 0.0);
+    DrawSheetRota(SheetFont05, 2, 320, 98, 1.0, 0.0);
     SetHeaderPulse();
     const char* heads[2] = {"NAME", "MAP"};
     const int32_t headX[2][4] = {{164, 178, 192, 206}, {403, 417, 431, 0}};
     for (int h = 0; h < 2; ++h)
         for (int i = 0; heads[h][i] != '\0'; ++i) DrawGlyph(LetterGlyph(heads[h][i]), headX[h][i], 116);
-    DrawSheetRota(SheetColumnLabels, 2, 308, 130, 1.0, 0.0);
+    DrawSheetRota(SheetFont01, 2, 308, 130, 1.0, 0.0);
     SetDrawBright(255, 255, 255);
 }
 

@@ -17,7 +17,7 @@
 #include "screens/score_table.h"
 #include "screens/screen_common.h"
 #include "screens/screens.h"
-#include "screens/sheet_slots.h"
+#include "frame/sheet_slots.h"
 #include "stage/run_record.h"
 #include "stage/stage.h"
 #include "stage/stage_globals.h"
@@ -172,7 +172,7 @@ void DrawBand() {
     BlendAlpha(128);
     SetDrawArea(0, 70 + k, 640, 410 - k);
     const int32_t s = SceneFrame % 32;
-    DrawSheetGraph(SheetPanelPattern, 0, s - 32, s - 32);
+    DrawSheetGraph(SheetWin8, 0, s - 32, s - 32);
     SetDrawArea(0, 0, 640, 480);
     DrawBox(0, 66 + k, 640, 70 + k, ColourWhite, 1);
     DrawBox(0, 410 - k, 640, 414 - k, ColourWhite, 1);
@@ -195,10 +195,10 @@ void DrawLetters(const char* letters, const int32_t* xs, int32_t y, int32_t shif
 void DrawQuestion() {
     const int32_t shift = ResultsSlide(QuestionFrame) - 640;
     DrawSheetRota(SheetFont12, 12, 320 - shift, 200, 1.0, 0.0);
-    DrawSheetRota(SheetResultsCaptions, 2, 320 - shift, 98, 1.0, 0.0);
+    DrawSheetRota(SheetFont05, 2, 320 - shift, 98, 1.0, 0.0);
     BlendAdd(128);
     const double angle = (256 - (2 * SceneFrame) % 256) * 0.0245436875;
-    DrawSheetRota(SheetChoiceRing, 0, (EntryCursor == 0 ? 280 : 360) - shift, 273, 0.75, angle);
+    DrawSheetRota(SheetEf11, 0, (EntryCursor == 0 ? 280 : 360) - shift, 273, 0.75, angle);
     static const int32_t yesX[] = {338, 352, 366}, noX[] = {263, 279};
     if (EntryCursor == 1) BlendNone(); else BlendAlpha(96);
     DrawLetters("YES", yesX, 258, shift);
@@ -212,7 +212,7 @@ void DrawTally() {
     const int32_t shift = TallyShift();
     const ScoreRecord& run = CurrentRunRecord;
     auto x = [shift](int32_t at) { return static_cast<float>(at - shift); };
-    if (rf >= 17) DrawSheetRota(SheetResultsCaptions, 0, 320 - shift, 98, 1.0, 0.0);
+    if (rf >= 17) DrawSheetRota(SheetFont05, 0, 320 - shift, 98, 1.0, 0.0);
     struct Line { int32_t from, labelFrame, y; uint32_t value, factor; };
     const Line lines[] = {
         {41, 5, 160, static_cast<uint32_t>(Lap) + 1, 100000},
@@ -221,13 +221,13 @@ void DrawTally() {
     };
     for (const Line& l : lines) {
         if (rf < l.from) continue;
-        DrawSheetGraph(SheetColumnLabels, l.labelFrame, 80 - shift, l.y);
+        DrawSheetGraph(SheetFont01, l.labelFrame, 80 - shift, l.y);
         DrawNumber(x(370), static_cast<float>(l.y), l.value, 0, 0, 0);
         DrawGlyphRota(GlyphTimes, 310 - shift, l.y + 19, 0.5);
         DrawNumber(x(290), static_cast<float>(l.y + 19), l.factor, 0, 2, 0);
     }
     if (rf < TallyComplete) return;
-    DrawSheetGraph(SheetColumnLabels, 2, 80 - shift, 288);
+    DrawSheetGraph(SheetFont01, 2, 80 - shift, 288);
     DrawNumber(x(354), 288.0f, FinalScore, 7, 0, 0);
     DrawNumber(x(370), 288.0f, 0, 0, 0, 0);
     const int grade = RunGrade();
@@ -246,12 +246,12 @@ void DrawTally() {
 void DrawTopFive() {
     const int32_t shift = TableShift();
     const ScoreRecord& r = StageRecord();
-    DrawSheetRota(SheetResultsCaptions, 1, 320 - shift, 98, 1.0, 0.0);
+    DrawSheetRota(SheetFont05, 1, 320 - shift, 98, 1.0, 0.0);
     SetHeaderPulse();
     static const int32_t rankX[] = {122, 134, 146, 158}, nameX[] = {187, 199, 211, 223};
     DrawLetters("RANK", rankX, 158, shift);
     DrawLetters("NAME", nameX, 158, shift);
-    DrawSheetRota(SheetColumnLabels, 2, 360 - shift, 172, 1.0, 0.0);
+    DrawSheetRota(SheetFont01, 2, 360 - shift, 172, 1.0, 0.0);
     SetDrawBright(255, 255, 255);
     static const char* const ordinals[5] = {"ST", "ND", "RD", "TH", "TH"};
     static const int32_t ordinalX[] = {139, 155}, newX[] = {57, 70, 83};
@@ -284,7 +284,7 @@ void DrawExitFade() {
     BlendAlpha(alpha);
     const bool credits = Cleared() && StageNumber == LastStage;
     DrawBox(0, 0, 640, 480, credits ? ColourWhite : ColourBlack, 1);
-    if (!Cleared()) DrawSheetGraph(SheetEnding, 0, 0, 0);
+    if (!Cleared()) DrawSheetGraph(SheetEd, 0, 0, 0);
     BlendNone();
 }
 

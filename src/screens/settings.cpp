@@ -12,7 +12,7 @@
 #include "platform/DxLib.h"
 #include "screens/screen_common.h"
 #include "screens/screens.h"
-#include "screens/sheet_slots.h"
+#include "frame/sheet_slots.h"
 #include "screens/title.h"
 #include "stage/effects.h"
 

@@ -8,7 +8,7 @@
 #include "frame/data_files.h"
 #include "frame/frame_state.h"
 #include "frame/input_replay.h"
-#include "frame/plain_files.h"
+#include "frame/game_files.h"
 #include "frame/resources.h"
 #include "platform/DxLib.h"
 #include "screens/screen_common.h"

@@ -9,7 +9,7 @@
 #include "frame/trig_random.h"
 #include "platform/DxLib.h"
 #include "screens/screen_common.h"
-#include "screens/sheet_slots.h"
+#include "frame/sheet_slots.h"
 #include "screens/title.h"
 #include "stage/stage_pools.h"
 
@@ -31,21 +31,21 @@ float SinFraction(int index) { return static_cast<float>(static_cast<double>(Sin
 
 void Band(int x, int y, double angle) {
     BlendAdd(BandAdd);
-    DrawSheetRota(SheetBand, 0, x, y, 1.0, angle);
+    DrawSheetRota(SheetTef01, 0, x, y, 1.0, angle);
 }
 
 // "tit2" once more, additive, on frames 118 and 119 of every 120.
 void LogoFlash(int32_t t, int x, int y) {
     if (t < 168 || (t - 168) % 120 < 118) return;
     BlendAdd(64);
-    DrawSheetRota(SheetTitle2, 0, x, y, 1.0, 0.0);
+    DrawSheetRota(SheetTit2, 0, x, y, 1.0, 0.0);
     BlendNone();
 }
 
 void Logo(int x, int y1, int y2) {
     BlendNone();
-    DrawSheetRota(SheetTitle1, 0, x, y1, 1.0, 0.0);
-    DrawSheetRota(SheetTitle2, 0, x, y2, 1.0, 0.0);
+    DrawSheetRota(SheetTit1, 0, x, y1, 1.0, 0.0);
+    DrawSheetRota(SheetTit2, 0, x, y2, 1.0, 0.0);
 }
 
 void DrawBackground(int32_t t) {
@@ -94,24 +94,24 @@ void DrawPromptState(int32_t t) {
         const int32_t spins[3] = {18, 17, 16}, strengths[3] = {64, 128, 255};
         for (int i = 0; i < 3; ++i) {
             BlendAlpha((t - 30) * strengths[i] / 48);
-            DrawSheetRota(SheetTitle1, 0, 320, 210, scale, AngleOf(256 - (spins[i] * u) % 256));
+            DrawSheetRota(SheetTit1, 0, 320, 210, scale, AngleOf(256 - (spins[i] * u) % 256));
         }
         return;
     }
     BlendNone();
     if (t <= 143) {
-        DrawSheetRota(SheetTitle1, 0, 320, 210, 1.0, 0.0);
+        DrawSheetRota(SheetTit1, 0, 320, 210, 1.0, 0.0);
         return;
     }
     if (t <= 167) {
-        DrawSheetRota(SheetTitle1, 0, 320, 210, 1.0, 0.0);
+        DrawSheetRota(SheetTit1, 0, 320, 210, 1.0, 0.0);
         const float pulse = static_cast<float>(SinFraction((t - 144) * 128 / 24) * 0.2);
-        DrawSheetRota(SheetTitle2, 0, 320, 265, static_cast<float>(1.0 - pulse), 0.0);
+        DrawSheetRota(SheetTit2, 0, 320, 265, static_cast<float>(1.0 - pulse), 0.0);
         const int32_t strengths[4] = {255, 128, 64, 255};
         const double growth[4] = {0.05, 0.1, 0.15, 0.0};
         for (int i = 0; i < 4; ++i) {
             BlendAdd((168 - t) * strengths[i] / 24);
-            DrawSheetRota(SheetTitle2, 0, 320, 265, ScaleOf(t - 144, growth[i], 1.0), 0.0);
+            DrawSheetRota(SheetTit2, 0, 320, 265, ScaleOf(t - 144, growth[i], 1.0), 0.0);
         }
         BlendNone();
         return;
@@ -121,7 +121,7 @@ void DrawPromptState(int32_t t) {
     Band(t % 640, x / 2 + 425, TurnHalf);
     Logo(x, 210, 265);
     LogoFlash(t, x, 265);
-    DrawSheetRota(SheetTitle3, 0, x, Hop(300, t - 168), 1.0, 0.0);
+    DrawSheetRota(SheetTit3, 0, x, Hop(300, t - 168), 1.0, 0.0);
 }
 
 // Caption k's x while the captions slide in: at 112 once the countdown is at its settle value.
@@ -138,7 +138,7 @@ void DrawPromptConfirmed(int32_t t, int32_t c) {
     Band(120 - d, 640 - t % 640, TurnThreeQuarters);
     Band(700 + d, 640 - t % 640, TurnQuarter);
     Logo(214, l, l + 55);
-    DrawSheetRota(SheetTitle3, 0, 214, Hop(l + 90, t - 168), 1.0, 0.0);
+    DrawSheetRota(SheetTit3, 0, 214, Hop(l + 90, t - 168), 1.0, 0.0);
     BlendAlpha(255);
     DrawSheetRota(SheetFont07, 0, CaptionSlideX(c, 16), 195, 1.0, 0.0);
     static const int32_t shownFrom[6] = {0, 29, 26, 23, 20, 20};
@@ -155,7 +155,7 @@ void DrawMenuState(int32_t t) {
     Band(700, 640 - t % 640, TurnQuarter);
     Logo(214, 60, 115);
     LogoFlash(t, 214, 115);
-    DrawSheetRota(SheetTitle3, 0, 214, Hop(150, t - 168), 1.0, 0.0);
+    DrawSheetRota(SheetTit3, 0, 214, Hop(150, t - 168), 1.0, 0.0);
 }
 
 bool CaptionLit(int k, int32_t item, int32_t c) {
@@ -225,16 +225,16 @@ void DrawStageChoice(int32_t t, int32_t s) {
     const int32_t stage = StageNumber;
     const int32_t d = SlideOffset(s);
     BlendNone();
-    DrawSheetRota(SheetStagePicture, stage, 320, 160, 1.0, 0.0);
+    DrawSheetRota(SheetTef02, stage, 320, 160, 1.0, 0.0);
     DrawSheetRota(SheetFont12, 11, 320, 95, 1.0, 0.0);
     DrawSheetRota(SheetFont09, stage, 320 + d, 150, 1.0, 0.0);
     DrawSheetRota(SheetFont18, stage, 320, 180 + std::abs(d) / 4, 1.0, 0.0);
     const float swing = static_cast<float>(SinFraction((3 * t) % 128) * 12.0);
     if (d > 0) BlendAlpha(64);
-    DrawSheetRota(SheetArrows, 0, TruncToI32(static_cast<float>(195.0 - swing)), 160, 1.0, 0.0);
+    DrawSheetRota(SheetCsl, 0, TruncToI32(static_cast<float>(195.0 - swing)), 160, 1.0, 0.0);
     BlendNone();
     if (d < 0) BlendAlpha(64);
-    DrawSheetRota(SheetArrows, 1, TruncToI32(static_cast<float>(445.0 + swing)), 160, 1.0, 0.0);
+    DrawSheetRota(SheetCsl, 1, TruncToI32(static_cast<float>(445.0 + swing)), 160, 1.0, 0.0);
     BlendNone();
     // A stage outside A..H (only from a damaged replay) has no row and no record.
     const bool known = stage >= 0 && stage < StageCount;

@@ -4,8 +4,8 @@
 #include <initializer_list>
 
 #include "stage/draw_notation.h"
-#include "stage/hud.h"
-#include "stage/sheet_slots.h"
+#include "stage/hud_draw.h"
+#include "frame/sheet_slots.h"
 #include "stage/stage_globals.h"
 #include "stage/stage_pools.h"
 

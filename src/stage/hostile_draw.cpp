@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "stage/draw_notation.h"
-#include "stage/hud.h"
-#include "stage/sheet_slots.h"
+#include "stage/hud_draw.h"
+#include "frame/sheet_slots.h"
 #include "stage/sprite_frames.h"
 #include "stage/stage_globals.h"
 #include "stage/stage_pools.h"

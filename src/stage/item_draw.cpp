@@ -4,7 +4,7 @@
 #include "frame/frame_state.h"
 #include "platform/DxLib.h"
 #include "stage/items.h"
-#include "stage/sheet_slots.h"
+#include "frame/sheet_slots.h"
 #include "stage/stage_math.h"
 #include "stage/world_draw.h"
 

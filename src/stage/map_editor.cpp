@@ -11,7 +11,7 @@
 #include "platform/DxLib.h"
 #include "platform/gbk.h"
 #include "stage/message_window.h"
-#include "stage/sheet_slots.h"
+#include "frame/sheet_slots.h"
 #include "stage/stage.h"
 #include "stage/stage_globals.h"
 #include "stage/stage_map.h"
@@ -402,7 +402,7 @@ void DrawHeader() {
 
 void DrawPalette() {
     for (int i = 0; i < 256; ++i)
-        DrawGraph(30 + 32 * (i % 16), 50 + 32 * (i / 16), SheetCell(BlockSheetSlot, i), 1);
+        DrawGraph(30 + 32 * (i % 16), 50 + 32 * (i / 16), SheetCell(SheetBlock, i), 1);
     SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 255);
     const int s = EditorSelection;
     const int x = 30 + 32 * (s % 16), y = 50 + 32 * (s / 16);
@@ -415,7 +415,7 @@ void DrawGroupIcons() {
         DrawGraph(120 + 48 * g, 130, SheetCell(SheetEn01, GroupIconFrame(kind)), 1);
     }
     SetDrawBlendMode(DX_BLENDMODE_ADD, (GlobalFrame / 4) % 2 == 1 ? 128 : 0);
-    DrawGraph(120 + 48 * EditorSelection, 130, SheetCell(BlockSheetSlot, EditorSelection + 1), 1);
+    DrawGraph(120 + 48 * EditorSelection, 130, SheetCell(SheetBlock, EditorSelection + 1), 1);
 }
 
 void DrawModeTexts() {
@@ -462,7 +462,7 @@ void DrawModeTexts() {
 void DrawCursor() {
     const int32_t x = EditorCursorColumn * ChipPixels, y = EditorCursorRow * ChipPixels;
     SetDrawBlendMode(DX_BLENDMODE_ALPHA, 128);
-    DrawGraphWorld(static_cast<float>(x), static_cast<float>(y), SheetCell(BlockSheetSlot, EditorChip), 1, 1);
+    DrawGraphWorld(static_cast<float>(x), static_cast<float>(y), SheetCell(SheetBlock, EditorChip), 1, 1);
     SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 255);
     DrawBoxWorld(x, y, x + ChipPixels, y + ChipPixels, ColourWhite, 0, 1);
 }
@@ -476,7 +476,7 @@ void DrawOverview() {
     for (int c = 0; c < sizeX; ++c) {
         for (int r = 0; r < sizeY; ++r) {
             const int chip = StageMap.Chips[c + MapMaxSize * r];
-            if (chip != 0) DrawRotaGraph(5 + 4 * c, 10 + 4 * r, 0.125, 0, SheetCell(BlockSheetSlot, chip), 1);
+            if (chip != 0) DrawRotaGraph(5 + 4 * c, 10 + 4 * r, 0.125, 0, SheetCell(SheetBlock, chip), 1);
         }
     }
 }

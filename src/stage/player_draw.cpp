@@ -12,7 +12,7 @@
 #include "stage/hostiles.h"
 #include "stage/partner.h"
 #include "stage/player_objects.h"
-#include "stage/sheet_slots.h"
+#include "frame/sheet_slots.h"
 #include "stage/sites.h"
 #include "stage/stage_globals.h"
 #include "stage/stage_math.h"

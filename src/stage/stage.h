@@ -7,7 +7,7 @@
 
 #include "stage/effects.h"
 #include "stage/emotes.h"
-#include "stage/hud.h"  // DrawNumber, shared with the screens
+#include "stage/hud_draw.h"  // DrawNumber, shared with the screens
 
 // 64 bits over every record and global a running stage depends on, field by field
 // (floats by bit pattern, padding never read). Excluded: what differs between recording

@@ -1,4 +1,5 @@
 #include "stage/stage_map.h"
+#include "frame/sheet_slots.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,7 +9,7 @@
 #include "frame/frame_loop.h"
 #include "frame/frame_state.h"
 #include "frame/miracles.h"
-#include "frame/plain_files.h"
+#include "frame/game_files.h"
 #include "frame/resource_table.h"
 #include "platform/DxLib.h"
 #include "stage/attack_objects.h"
@@ -222,17 +223,17 @@ void DrawChip(int chip, int32_t x, int32_t y) {
     if (chip >= ChipAnimatedFirst && chip <= ChipAnimatedLast) {
         const int k = (sceneFrame / 8) % 4;
         SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 255);
-        DrawGraphWorld(static_cast<float>(x), static_cast<float>(y), SheetCell(BlockSheetSlot, chip + k), 1, 1);
+        DrawGraphWorld(static_cast<float>(x), static_cast<float>(y), SheetCell(SheetBlock, chip + k), 1, 1);
         SetDrawBlendMode(DX_BLENDMODE_ALPHA, (sceneFrame % 8) * 255 / 8);
         DrawGraphWorld(static_cast<float>(x), static_cast<float>(y),
-                       SheetCell(BlockSheetSlot, chip + (k + 1) % 4), 1, 1);
+                       SheetCell(SheetBlock, chip + (k + 1) % 4), 1, 1);
         return;
     }
     if (chip >= ChipGateOpen && chip <= ChipStageHWallOpen)
         SetDrawBlendMode(DX_BLENDMODE_ALPHA, 96);
     else
         SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 255);
-    DrawGraphWorld(static_cast<float>(x), static_cast<float>(y), SheetCell(BlockSheetSlot, chip), 1, 1);
+    DrawGraphWorld(static_cast<float>(x), static_cast<float>(y), SheetCell(SheetBlock, chip), 1, 1);
 }
 
 void DrawSitePoints() {

@@ -63,7 +63,6 @@ constexpr int ChipBarrierFirst = 211;   // 211..214
 constexpr int ChipBarrierLast = 214;
 constexpr int ChipBossDoor = 215;
 constexpr int ChipStageHWallOpen = 216;
-constexpr int BlockSheetSlot = 40;      // the sheet "block": frame = chip
 
 // Map values as the game may use them: sizes 0..120, counts 0..8, enemy kinds 0..7
 // (larger ones give 0), area kinds 0..2 (larger ones behave as a circle).

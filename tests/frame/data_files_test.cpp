@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "frame/data_files.h"
-#include "frame/plain_files.h"
+#include "frame/game_files.h"
 #include "temp_dir.h"
 
 using DataFiles = TempDirTest;

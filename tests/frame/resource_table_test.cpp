@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frame/resource_table.h"
+#include "frame/sheet_slots.h"
 
 TEST(SpriteSheetTable, KnownEntriesAndEndRow) {
     struct Case { int slot; const char* name; int frames, columns, rows, w, h; };
@@ -64,4 +65,45 @@ TEST(ResourceNames, SoundEffectsAndGlyphSheets) {
     EXPECT_EQ(GlyphSheet.frames, 78);
     EXPECT_EQ(GlyphSheet.columns * GlyphSheet.cellWidth, 520);
     EXPECT_EQ(SmallDigitSheet.cellHeight, 13);
+}
+
+// Every slot's name is its sheet's file: a sheet put into the table shifts the slots after it.
+TEST(SheetSlots, NameTheirSheets) {
+    const struct {
+        int slot;
+        const char* name;
+    } slots[] = {
+        {SheetAtom, "atom"}, {SheetWin1, "win1"}, {SheetWin2, "win2"}, {SheetWin3, "win3"},
+        {SheetWin4, "win4"}, {SheetWin5, "win5"}, {SheetWin6, "win6"}, {SheetWin7, "win7"},
+        {SheetWin8, "win8"}, {SheetFont01, "font01"}, {SheetFont02, "font02"}, {SheetFont03, "font03"},
+        {SheetFont04, "font04"}, {SheetFont05, "font05"}, {SheetFont07, "font07"}, {SheetFont08, "font08"},
+        {SheetFont09, "font09"}, {SheetFont10, "font10"}, {SheetFont12, "font12"}, {SheetFont13, "font13"},
+        {SheetFont14, "font14"}, {SheetFont15, "font15"}, {SheetFont16, "font16"}, {SheetFont17, "font17"},
+        {SheetFont18, "font18"}, {SheetFont19, "font19"}, {SheetFont20, "font20"}, {SheetFont21, "font21"},
+        {SheetFont22, "font22"}, {SheetCut, "cut"}, {SheetCLogo, "c_logo"}, {SheetCLogo2, "c_logo2"},
+        {SheetBack, "back"}, {SheetBack2, "back2"}, {SheetTit1, "tit1"}, {SheetTit2, "tit2"},
+        {SheetTit3, "tit3"}, {SheetCsl, "csl"}, {SheetRank, "rank"}, {SheetRank2, "rank2"},
+        {SheetBlock, "block"}, {SheetPl00, "pl00"}, {SheetPl01, "pl01"}, {SheetPl02, "pl02"},
+        {SheetPl03, "pl03"}, {SheetPl04, "pl04"}, {SheetPl05, "pl05"}, {SheetPl06, "pl06"},
+        {SheetPl02b, "pl02b"}, {SheetPl50, "pl50"}, {SheetPl51, "pl51"}, {SheetPl52, "pl52"},
+        {SheetPl53, "pl53"}, {SheetDl, "dl"}, {SheetKy, "ky"}, {SheetKy2, "ky2"},
+        {SheetIt, "it"}, {SheetEn01, "en01"}, {SheetEn10, "en10"}, {SheetEf01, "ef01"},
+        {SheetEf02, "ef02"}, {SheetEf03, "ef03"}, {SheetEf04, "ef04"}, {SheetEf05, "ef05"},
+        {SheetEf06, "ef06"}, {SheetEf07, "ef07"}, {SheetEf08, "ef08"}, {SheetEf09, "ef09"},
+        {SheetEf10, "ef10"}, {SheetEf11, "ef11"}, {SheetEf12, "ef12"}, {SheetEf13, "ef13"},
+        {SheetEf14, "ef14"}, {SheetEf15, "ef15"}, {SheetEf16, "ef16"}, {SheetEf17, "ef17"},
+        {SheetEf18, "ef18"}, {SheetEf19, "ef19"}, {SheetEf20, "ef20"}, {SheetEf20b, "ef20b"},
+        {SheetEf21, "ef21"}, {SheetEf22, "ef22"}, {SheetEf23, "ef23"}, {SheetEf24, "ef24"},
+        {SheetEf25, "ef25"}, {SheetEf26, "ef26"}, {SheetEf27, "ef27"}, {SheetEf28, "ef28"},
+        {SheetEf29, "ef29"}, {SheetEf30, "ef30"}, {SheetEf31, "ef31"}, {SheetEf32, "ef32"},
+        {SheetEf33, "ef33"}, {SheetEf34, "ef34"}, {SheetEf35, "ef35"}, {SheetEf36, "ef36"},
+        {SheetEf37, "ef37"}, {SheetEf38, "ef38"}, {SheetEf39, "ef39"}, {SheetEf40, "ef40"},
+        {SheetEf41, "ef41"}, {SheetEf42, "ef42"}, {SheetEf43, "ef43"}, {SheetEf44, "ef44"},
+        {SheetEf45, "ef45"}, {SheetEf46, "ef46"}, {SheetEmo01, "emo01"}, {SheetEmo02, "emo02"},
+        {SheetEmo03, "emo03"}, {SheetEmo04, "emo04"}, {SheetEmo05, "emo05"}, {SheetEmo06, "emo06"},
+        {SheetEmo07, "emo07"}, {SheetTef01, "tef01"}, {SheetTef02, "tef02"}, {SheetFace, "face"},
+        {SheetLife, "life"}, {SheetEd, "ed"}, {SheetXx, "xx"}, {SheetXx2, "xx2"},
+        {SheetXx3, "xx3"}, {SheetWList, "w_list"}, {SheetWList2, "w_list2"},
+    };
+    for (const auto& s : slots) EXPECT_STREQ(SpriteSheetTable[s.slot].name, s.name) << s.slot;
 }

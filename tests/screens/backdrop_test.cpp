@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "screen_fixture.h"
-#include "screens/sheet_slots.h"
+#include "frame/sheet_slots.h"
 
 namespace {
 
@@ -52,13 +52,13 @@ TEST_F(Backdrop, ConfirmingThePromptMovesTheLogoToItsRisingPlace) {
     EnterTitle();
     RunUntilFrame(181);
     DrawRecorded();  // frame 181 unconfirmed: the logo still sliding
-    const headless::KitCall* before = FindDraw(SheetTitle1, 0);
+    const headless::KitCall* before = FindDraw(SheetTit1, 0);
     ASSERT_NE(before, nullptr);
     EXPECT_EQ(before->x, 224);
     EXPECT_EQ(before->y, 210);
     headless::ClearKitCalls();
     PassWith(PadAttack);
-    const headless::KitCall* after = FindDraw(SheetTitle1, 0);
+    const headless::KitCall* after = FindDraw(SheetTit1, 0);
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(after->x, 214);
     EXPECT_EQ(after->y, 196);
@@ -87,7 +87,7 @@ TEST_F(Backdrop, SlideOffsetsAfterAStageStep) {
         const headless::KitCall* name = FindDraw(SheetFont09, StageNumber);
         ASSERT_NE(name, nullptr);
         EXPECT_EQ(name->x - 320, expected[i]) << i;
-        const headless::KitCall* left = FindDraw(SheetArrows, 0);
+        const headless::KitCall* left = FindDraw(SheetCsl, 0);
         ASSERT_NE(left, nullptr);
         EXPECT_EQ(left->blendMode, expected[i] > 0 ? 1 : 0) << i;
         headless::ClearKitCalls();

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "screen_fixture.h"
-#include "screens/sheet_slots.h"
+#include "frame/sheet_slots.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ TEST_F(EndingCredits, UntouchedCreditsHandOverAtFrame4000) {
     headless::RecordKitCalls(true);
     RunFramePass();
     EXPECT_EQ(SceneId, SceneTitle);
-    EXPECT_EQ(CountDraws(SheetCreditsBack, 0), 0);  // the hand-over frame draws nothing more
+    EXPECT_EQ(CountDraws(SheetXx, 0), 0);  // the hand-over frame draws nothing more
     EXPECT_GT(ReloadCalls(), 0);
 }
 
@@ -76,16 +76,16 @@ struct Window {
 
 TEST_F(EndingCredits, CardAndLineWindowsAtTheirBoundaries) {
     const Window cases[] = {
-        {SheetCreditsCards, 0, 150, -1, 0, 0},     {SheetCreditsCards, 0, 151, 1, 15, 320},
-        {SheetCreditsCards, 0, 165, 1, 239, 320},  {SheetCreditsCards, 0, 166, 0, 255, 320},
-        {SheetCreditsCards, 0, 483, 0, 255, 320},  {SheetCreditsCards, 0, 484, 1, 255, 320},
-        {SheetCreditsCards, 0, 499, 1, 15, 320},   {SheetCreditsCards, 0, 500, -1, 0, 0},
-        {SheetCreditsCards, 2, 3999, 0, 255, 320}, {SheetCreditsLines, 0, 950, -1, 0, 0},
-        {SheetCreditsLines, 0, 951, 1, 15, 220 + 15 * 15},
-        {SheetCreditsLines, 0, 965, 1, 239, 221},  {SheetCreditsLines, 0, 966, 0, 255, 220},
-        {SheetCreditsLines, 0, 966 + 223, 0, 255, 220}, {SheetCreditsLines, 0, 966 + 224, 1, 255, 220},
-        {SheetCreditsLines, 0, 966 + 240, 1, 0, 220},   {SheetCreditsLines, 0, 966 + 241, -1, 0, 0},
-        {SheetCreditsLines, 11, 3606 + 240, 1, 0, 220},
+        {SheetXx2, 0, 150, -1, 0, 0},     {SheetXx2, 0, 151, 1, 15, 320},
+        {SheetXx2, 0, 165, 1, 239, 320},  {SheetXx2, 0, 166, 0, 255, 320},
+        {SheetXx2, 0, 483, 0, 255, 320},  {SheetXx2, 0, 484, 1, 255, 320},
+        {SheetXx2, 0, 499, 1, 15, 320},   {SheetXx2, 0, 500, -1, 0, 0},
+        {SheetXx2, 2, 3999, 0, 255, 320}, {SheetXx3, 0, 950, -1, 0, 0},
+        {SheetXx3, 0, 951, 1, 15, 220 + 15 * 15},
+        {SheetXx3, 0, 965, 1, 239, 221},  {SheetXx3, 0, 966, 0, 255, 220},
+        {SheetXx3, 0, 966 + 223, 0, 255, 220}, {SheetXx3, 0, 966 + 224, 1, 255, 220},
+        {SheetXx3, 0, 966 + 240, 1, 0, 220},   {SheetXx3, 0, 966 + 241, -1, 0, 0},
+        {SheetXx3, 11, 3606 + 240, 1, 0, 220},
     };
     for (const Window& w : cases) {
         SceneId = SceneCredits;

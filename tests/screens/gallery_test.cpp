@@ -139,8 +139,8 @@ TEST_F(Gallery, NoticeCancelReturnsToTheGrid) {
     EXPECT_EQ(RecordsCursor, RecordsGallery);
     // The bought thumbnail and its caption show at once.
     RecordedPass(0);
-    EXPECT_NE(FindDraw(SheetThumbnails, 12), nullptr);
-    EXPECT_EQ(FindDraw(SheetThumbnails, 2), nullptr);
+    EXPECT_NE(FindDraw(SheetWList, 12), nullptr);
+    EXPECT_EQ(FindDraw(SheetWList, 2), nullptr);
     EXPECT_EQ(TextAt(57, 390), GalleryCaption(2));
 }
 

@@ -11,7 +11,7 @@
 #include "glyph_row.h"
 #include "screen_fixture.h"
 #include "screens/list_screens.h"
-#include "screens/sheet_slots.h"
+#include "frame/sheet_slots.h"
 
 namespace {
 
@@ -80,8 +80,8 @@ TEST_F(HighScores, TheNewStageGlidesInWhileTheHeaderAndArrowsStay) {
     for (int i = 0; i < 12; ++i) {
         EXPECT_EQ(DrawnOffset(), forward[i]) << i;
         EXPECT_EQ(GlyphX(43, 156, 156), 58) << i;  // RANK does not slide
-        const headless::KitCall* left = FindDraw(SheetArrows, 0);
-        const headless::KitCall* right = FindDraw(SheetArrows, 1);
+        const headless::KitCall* left = FindDraw(SheetCsl, 0);
+        const headless::KitCall* right = FindDraw(SheetCsl, 1);
         ASSERT_NE(left, nullptr);
         ASSERT_NE(right, nullptr);
         EXPECT_EQ(left->y, 240);
@@ -94,7 +94,7 @@ TEST_F(HighScores, TheNewStageGlidesInWhileTheHeaderAndArrowsStay) {
     PassWith(PadLeft);
     EXPECT_EQ(HighScoreStage, 0);
     EXPECT_EQ(DrawnOffset(), -16);
-    EXPECT_EQ(FindDraw(SheetArrows, 1)->blendMode, 1);
+    EXPECT_EQ(FindDraw(SheetCsl, 1)->blendMode, 1);
 }
 
 TEST_F(HighScores, JumpLeavesForTheTitleAndTheNextVisitOpensOnStageA) {

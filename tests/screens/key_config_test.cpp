@@ -8,7 +8,7 @@
 #include "screen_fixture.h"
 #include "screens/screens.h"
 #include "screens/settings.h"
-#include "screens/sheet_slots.h"
+#include "frame/sheet_slots.h"
 
 namespace {
 

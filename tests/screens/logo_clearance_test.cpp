@@ -17,11 +17,11 @@
 #include "glyph_row.h"
 #include "screen_fixture.h"
 #include "screens/list_screens.h"
-#include "screens/sheet_slots.h"
+#include "frame/sheet_slots.h"
 
 namespace {
 
-constexpr int LogoSlots[3] = {SheetTitle1, SheetTitle2, SheetTitle3};
+constexpr int LogoSlots[3] = {SheetTit1, SheetTit2, SheetTit3};
 
 struct Box {
     std::string what;
@@ -70,7 +70,7 @@ public:
         for (int n = 1; n <= 200; ++n) {
             RecordNextPass();
             RunFramePass();
-            if (CountDraws(SheetTitle2, 0) == 2) return n;
+            if (CountDraws(SheetTit2, 0) == 2) return n;
         }
         return -1;
     }

@@ -13,7 +13,7 @@
 #include "platform/platform_wiring.h"
 #include "screen_fixture.h"
 #include "screens/records.h"
-#include "screens/sheet_slots.h"
+#include "frame/sheet_slots.h"
 #include "stage/message_window.h"
 
 inline std::vector<std::string>* OpenedPaths = nullptr;

@@ -9,7 +9,7 @@
 #include "glyph_row.h"
 #include "screen_fixture.h"
 #include "screens/list_screens.h"
-#include "screens/sheet_slots.h"
+#include "frame/sheet_slots.h"
 
 namespace {
 
@@ -82,8 +82,8 @@ TEST_F(ReplayList, PagesAndTheCursorStayWithinTheListShown) {
         EXPECT_EQ(PageSlide, c.slideAfter) << c.name;
         EXPECT_EQ(SceneId, SceneReplayList) << c.name;
         // Arrows only with more than one page; the header slides with a page change.
-        EXPECT_EQ(FindDraw(SheetArrows, 0) != nullptr, c.files > 10) << c.name;
-        EXPECT_EQ(FindDraw(SheetArrows, 1) != nullptr, c.files > 10) << c.name;
+        EXPECT_EQ(FindDraw(SheetCsl, 0) != nullptr, c.files > 10) << c.name;
+        EXPECT_EQ(FindDraw(SheetCsl, 1) != nullptr, c.files > 10) << c.name;
         const int o = c.slideAfter > 0 ? 16 : (c.slideAfter < 0 ? -16 : 0);
         EXPECT_EQ(GlyphX(39, 86, 86), 175 + o) << c.name;
         // The page's rows, the chosen one opaque and the others faint.
@@ -170,7 +170,7 @@ TEST_F(ReplayList, AConfirmStartsThePlayback31FramesLaterBehindAWhiteFade) {
     // The last frame: backdrop, header and arrows under the full fade, no rows.
     EXPECT_TRUE(DrawnRows().empty());
     EXPECT_EQ(GlyphX(39, 86, 86), 175);
-    EXPECT_NE(FindDraw(SheetArrows, 0), nullptr);
+    EXPECT_NE(FindDraw(SheetCsl, 0), nullptr);
     bool full = false;
     for (const headless::KitCall& k : headless::KitCalls())
         full |= k.op == headless::CallDrawBox && k.x2 == 640 && k.blendMode == 2 && k.blendParam == 255;

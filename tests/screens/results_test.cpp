@@ -15,7 +15,7 @@
 #include "screens/replay_save_dialog.h"
 #include "screens/results.h"
 #include "screens/score_table.h"
-#include "screens/sheet_slots.h"
+#include "frame/sheet_slots.h"
 #include "stage/run_record.h"
 #include "stage/stage_draw.h"
 
@@ -539,7 +539,7 @@ TEST_F(Results, NoFadesOutToTheEndingTheCreditsOrTheTitle) {
             ASSERT_EQ(SceneId, SceneResults) << k;
         }
         if (!w.cleared) {
-            const headless::KitCall* ed = FindDraw(SheetEnding, 0);
+            const headless::KitCall* ed = FindDraw(SheetEd, 0);
             ASSERT_NE(ed, nullptr);
             EXPECT_EQ(ed->blendParam, 255 / 48);  // the first fading frame
         }

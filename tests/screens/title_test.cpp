@@ -13,7 +13,7 @@
 #include <string>
 
 #include "screen_fixture.h"
-#include "screens/sheet_slots.h"
+#include "frame/sheet_slots.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ const TitlePath Paths[] = {
          f.RunUntilFrame(30);
          headless::RecordKitCalls(true);
          f.PassWith(PadAttack);
-         const headless::KitCall* logo = f.FindDraw(SheetLogo, 0);
+         const headless::KitCall* logo = f.FindDraw(SheetCLogo, 0);
          ASSERT_NE(logo, nullptr);
          EXPECT_EQ(logo->blendParam, 255);  // the fade-out's first frame
          EXPECT_EQ(SceneFrame, 351);

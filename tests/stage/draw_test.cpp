@@ -4,7 +4,7 @@
 #include "frame/data_files.h"
 #include "frame/input_replay.h"
 #include "frame/resource_table.h"
-#include "stage/sheet_slots.h"
+#include "frame/sheet_slots.h"
 #include "stage/sprite_frames.h"
 #include "stage/stage.h"
 #include "stage/stage_draw.h"
@@ -16,35 +16,6 @@ namespace {
 
 using DrawStageTest = DrawTest;
 using FramePickTest = StageTest;
-
-TEST(SheetSlots, NameTheirSheets) {
-    const struct {
-        int slot;
-        const char* name;
-    } slots[] = {
-        {SheetWin1, "win1"},   {SheetFont01, "font01"}, {SheetFont15, "font15"}, {SheetFont16, "font16"},
-        {SheetFont19, "font19"}, {SheetPl00, "pl00"},   {SheetPl00 + 6, "pl06"},  {SheetPl02b, "pl02b"},
-        {SheetPl50, "pl50"},   {SheetPl53, "pl53"},     {SheetDl, "dl"},          {SheetKy, "ky"},
-        {SheetKy2, "ky2"},     {SheetIt, "it"},         {SheetEn01, "en01"},      {SheetEf05, "ef05"},
-        {SheetEf11, "ef11"},   {SheetEf14, "ef14"},     {SheetEf15, "ef15"},      {SheetEf24, "ef24"},
-        {SheetEf26, "ef26"},   {SheetEf27, "ef27"},     {SheetEf36, "ef36"},      {SheetEf37, "ef37"},
-        {SheetEmo01, "emo01"}, {SheetEmo01 + 6, "emo07"}, {SheetWin1 + 5, "win6"},
-        {SheetAtom, "atom"},   {SheetWin8, "win8"},     {SheetFont02, "font02"}, {SheetFont03, "font03"},
-        {SheetFont04, "font04"}, {SheetFont05, "font05"}, {SheetFont13, "font13"}, {SheetFont14, "font14"},
-        {SheetFont22, "font22"}, {SheetCut, "cut"},     {SheetBlock, "block"},   {SheetEn10, "en10"},
-        {SheetEf01, "ef01"},   {SheetEf02, "ef02"},     {SheetEf03, "ef03"},     {SheetEf04, "ef04"},
-        {SheetEf06, "ef06"},   {SheetEf07, "ef07"},     {SheetEf08, "ef08"},     {SheetEf09, "ef09"},
-        {SheetEf10, "ef10"},   {SheetEf12, "ef12"},     {SheetEf13, "ef13"},     {SheetEf16, "ef16"},
-        {SheetEf17, "ef17"},   {SheetEf18, "ef18"},     {SheetEf20, "ef20"},     {SheetEf20b, "ef20b"},
-        {SheetEf21, "ef21"},   {SheetEf22, "ef22"},     {SheetEf23, "ef23"},     {SheetEf25, "ef25"},
-        {SheetEf28, "ef28"},   {SheetEf29, "ef29"},     {SheetEf30, "ef30"},     {SheetEf31, "ef31"},
-        {SheetEf32, "ef32"},     {SheetEf33, "ef33"},
-        {SheetEf34, "ef34"},   {SheetEf35, "ef35"},     {SheetEf38, "ef38"},     {SheetEf39, "ef39"},
-        {SheetEf40, "ef40"},   {SheetEf41, "ef41"},     {SheetEf42, "ef42"},     {SheetEf43, "ef43"},
-        {SheetEf44, "ef44"},   {SheetEf45, "ef45"},     {SheetEf46, "ef46"},
-    };
-    for (const auto& s : slots) EXPECT_STREQ(SpriteSheetTable[s.slot].name, s.name) << s.slot;
-}
 
 TEST_F(FramePickTest, HeroineFrames) {
     struct Case {

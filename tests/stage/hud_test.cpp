@@ -2,8 +2,8 @@
 
 #include "draw_fixture.h"
 #include "frame/data_files.h"
-#include "stage/hud.h"
-#include "stage/sheet_slots.h"
+#include "stage/hud_draw.h"
+#include "frame/sheet_slots.h"
 #include "stage/stage_globals.h"
 
 namespace {

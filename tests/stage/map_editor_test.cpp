@@ -17,7 +17,7 @@
 #include "screens/screen_fixture.h"
 #include "stage/map_editor.h"
 #include "stage/run_record.h"
-#include "stage/sheet_slots.h"
+#include "frame/sheet_slots.h"
 #include "stage/sites.h"
 #include "stage/stage.h"
 #include "stage/stage_map.h"
@@ -769,7 +769,7 @@ TEST_F(MapEditorTest, PaletteGridAndItsFrame) {
     for (int i = 0; i < 256; ++i) {
         bool found = false;
         for (const headless::KitCall& c : headless::KitCalls())
-            found |= c.op == headless::CallDrawGraph && c.handle == SheetHandles[BlockSheetSlot][i] &&
+            found |= c.op == headless::CallDrawGraph && c.handle == SheetHandles[SheetBlock][i] &&
                      c.x == 30 + 32 * (i % 16) && c.y == 50 + 32 * (i / 16);
         drawn += found;
     }
@@ -807,7 +807,7 @@ TEST_F(MapEditorTest, GroupIconsAndTheBlinkingHighlight) {
         }
         const headless::KitCall* light = nullptr;
         for (const headless::KitCall& c : calls)
-            if (c.op == headless::CallDrawGraph && c.handle == SheetHandles[BlockSheetSlot][3]) light = &c;
+            if (c.op == headless::CallDrawGraph && c.handle == SheetHandles[SheetBlock][3]) light = &c;
         ASSERT_NE(light, nullptr);
         EXPECT_EQ(light->x, 120 + 48 * 2);
         EXPECT_EQ(light->blendMode, DX_BLENDMODE_ADD);
@@ -825,7 +825,7 @@ TEST_F(MapEditorTest, CursorChipOverviewAndSitePoints) {
     Step();
     const headless::KitCall* chip = nullptr;
     for (const headless::KitCall& c : headless::KitCalls())
-        if (c.op == headless::CallDrawGraphF && c.handle == SheetHandles[BlockSheetSlot][1] && c.fx == 128 &&
+        if (c.op == headless::CallDrawGraphF && c.handle == SheetHandles[SheetBlock][1] && c.fx == 128 &&
             c.fy == 192)
             chip = &c;
     ASSERT_NE(chip, nullptr);
@@ -863,7 +863,7 @@ TEST_F(MapEditorTest, CursorChipOverviewAndSitePoints) {
         ++scaled;
         placed &= (c.x - 5) % 4 == 0 && (c.y - 10) % 4 == 0;
         const int column = (c.x - 5) / 4, row = (c.y - 10) / 4;
-        placed &= c.handle == SheetHandles[BlockSheetSlot][StageMap.Chips[column + 120 * row]];
+        placed &= c.handle == SheetHandles[SheetBlock][StageMap.Chips[column + 120 * row]];
     }
     EXPECT_EQ(scaled, 21);  // the floor and the breakable chip; column 20 is past the width
     EXPECT_TRUE(placed);

@@ -9,7 +9,7 @@
 #include "stage/partner.h"
 #include "stage/player_draw.h"
 #include "stage/player_objects.h"
-#include "stage/sheet_slots.h"
+#include "frame/sheet_slots.h"
 #include "stage/stage_globals.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "draw_fixture.h"
 #include "frame/data_files.h"
 #include "stage/items.h"
-#include "stage/sheet_slots.h"
+#include "frame/sheet_slots.h"
 #include "stage/sites.h"
 
 namespace {

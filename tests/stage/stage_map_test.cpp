@@ -4,6 +4,7 @@
 #include "frame/frame_fixture.h"
 #include "stage/attack_objects.h"
 #include "stage/stage_map.h"
+#include "frame/sheet_slots.h"
 #include "stage/stage_math.h"
 #include "stage_fixture.h"
 
@@ -330,10 +331,10 @@ int SolidGraph(int r, int g, int b) {
 }
 
 TEST_F(StageMapTest, ChipsDrawnWithTheirBlendAndShift) {
-    SheetHandles[BlockSheetSlot][80] = SolidGraph(255, 0, 0);
-    SheetHandles[BlockSheetSlot][81] = SolidGraph(0, 0, 255);
-    SheetHandles[BlockSheetSlot][5] = SolidGraph(255, 255, 255);
-    SheetHandles[BlockSheetSlot][210] = SolidGraph(255, 255, 255);
+    SheetHandles[SheetBlock][80] = SolidGraph(255, 0, 0);
+    SheetHandles[SheetBlock][81] = SolidGraph(0, 0, 255);
+    SheetHandles[SheetBlock][5] = SolidGraph(255, 255, 255);
+    SheetHandles[SheetBlock][210] = SolidGraph(255, 255, 255);
     Put(1, 1, 80);
     Put(3, 1, 210);
     Put(5, 1, 5);

@@ -8,7 +8,7 @@
 #include "stage/message_window.h"
 #include "platform/DxLib.h"
 #include "platform/headless.h"
-#include "stage/sheet_slots.h"
+#include "frame/sheet_slots.h"
 #include "stage/stage_draw.h"
 #include "stage/stage_globals.h"
 #include "stage/stage_map.h"

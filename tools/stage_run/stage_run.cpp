@@ -58,7 +58,7 @@
 #include "frame/data_files.h"
 #include "frame/frame_state.h"
 #include "frame/input_replay.h"
-#include "frame/plain_files.h"
+#include "frame/game_files.h"
 #include "stage/effects.h"
 #include "stage/run_record.h"
 #include "stage/stage.h"

@@ -1,11 +1,11 @@
-#include "stage/hud.h"
+#include "stage/hud_draw.h"
 
 #include "frame/data_files.h"
 #include "frame/frame_state.h"
 #include "frame/trig_random.h"
 #include "platform/DxLib.h"
 #include "stage/radar.h"
-#include "stage/sheet_slots.h"
+#include "frame/sheet_slots.h"
 #include "stage/stage_globals.h"
 #include "stage/stage_math.h"
 #include "stage/world_draw.h"

@@ -1,10 +1,10 @@
-#include "stage/overlays.h"
+#include "stage/overlay_draw.h"
 
 #include <algorithm>
 
 #include "frame/resources.h"
 #include "stage/draw_notation.h"
-#include "stage/sheet_slots.h"
+#include "frame/sheet_slots.h"
 #include "stage/stage_globals.h"
 #include "stage/stage_pools.h"
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "frame/plain_files.h"
+#include "frame/game_files.h"
 #include "frame_fixture.h"
 #include "stage/stage_map.h"
 

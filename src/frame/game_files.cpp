@@ -1,5 +1,5 @@
 // Plain-file paths and replacing saves.
-#include "frame/plain_files.h"
+#include "frame/game_files.h"
 
 #include <fcntl.h>
 #include <unistd.h>
