@@ -10,6 +10,9 @@
 
 namespace {
 
+// fsync, or a test's counting stand-in.
+int (*CommitSync)(int fd) = fsync;
+
 // The folder's entry for the rename. A folder that cannot be opened or synced (some
 // file systems refuse fsync on folders) leaves the rename done but maybe not yet on
 // the disk; there is nothing better to do then.
@@ -19,7 +22,7 @@ void SyncFolderOf(const char* path) {
     folder = slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : folder.substr(0, slash));
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
-    fsync(fd);
+    CommitSync(fd);
     close(fd);
 }
 
@@ -32,7 +35,7 @@ bool CommitFileOver(std::FILE* temporary, const char* temporaryPath, const char*
     bool whole = written;
     if (std::fflush(temporary) != 0) whole = false;
     // Without this the rename can reach the disk before the data does.
-    if (whole && fsync(fileno(temporary)) != 0) whole = false;
+    if (whole && CommitSync(fileno(temporary)) != 0) whole = false;
     if (std::fclose(temporary) != 0) whole = false;
     if (whole && std::rename(temporaryPath, targetPath) == 0) {
         SyncFolderOf(targetPath);
@@ -41,5 +44,7 @@ bool CommitFileOver(std::FILE* temporary, const char* temporaryPath, const char*
     std::remove(temporaryPath);
     return false;
 }
+
+void SetCommitSync(int (*sync)(int fd)) { CommitSync = sync != nullptr ? sync : fsync; }
 
 }  // namespace win32

@@ -55,6 +55,15 @@ bool UsingSdl();
 bool OpenWindow();  // false when no window can be made
 void CloseWindow();
 void PresentFrame(const uint32_t* pixels);
+// How a w x h screen shows the picture: in the largest centred 4:3 rectangle, each pixel
+// repeated by the largest whole factor that fits there (nearest), then one linear step
+// for the rest when the factor alone does not fill it.
+struct ScreenScale {
+    int x, y, w, h;  // the picture's rectangle on the screen
+    int factor;      // the whole factor; 0 when the picture is smaller than 640 x 480
+    bool linear;     // a linear step after the whole factor
+};
+ScreenScale ChooseScreenScale(int w, int h);
 void ApplyWindowTitle();
 void ApplyWindowMode();
 void ApplyVSync();

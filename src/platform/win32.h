@@ -84,5 +84,8 @@ bool MatchWildcard(const char* pattern, const char* name);
 // never an empty name. The file is closed in every case; on any failure the temporary
 // is removed and the target keeps its old content. True when the new file is in place.
 bool CommitFileOver(std::FILE* temporary, const char* temporaryPath, const char* targetPath, bool written);
+// The sync a commit makes of the temporary and then of the folder goes through this, so a
+// test can see each one; nullptr puts fsync back.
+void SetCommitSync(int (*sync)(int fd));
 
 }  // namespace win32

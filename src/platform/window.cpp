@@ -83,15 +83,13 @@ SDL_Texture* SharpTextureFor(int factor) {
     return SharpTexture;
 }
 
-// The texture to draw into `dest` on the screen: the uploaded back screen itself when a
-// whole factor fills `dest` (nearest alone) or no factor of 2 or more fits (linear alone),
-// else the back screen blown up by the whole factor, drawn linearly for the rest.
-SDL_Texture* SharpSource(const SDL_Rect& dest) {
-    const int factor = dest.w / kScreenWidth;
-    const bool whole = factor >= 1 && dest.w == kScreenWidth * factor && dest.h == kScreenHeight * factor;
-    SDL_SetTextureScaleMode(ScreenTexture, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    if (whole || factor < 2) return ScreenTexture;
-    SDL_Texture* sharp = SharpTextureFor(factor);
+// The texture to draw the picture with: the uploaded back screen itself when a whole factor
+// fills it (nearest alone) or no factor of 2 or more fits (linear alone), else the back
+// screen blown up by the whole factor, drawn linearly for the rest.
+SDL_Texture* SharpSource(const ScreenScale& scale) {
+    SDL_SetTextureScaleMode(ScreenTexture, scale.linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    if (!scale.linear || scale.factor < 2) return ScreenTexture;
+    SDL_Texture* sharp = SharpTextureFor(scale.factor);
     if (!sharp || SDL_SetRenderTarget(Renderer, sharp) != 0) return ScreenTexture;
     SDL_SetTextureScaleMode(ScreenTexture, SDL_ScaleModeNearest);
     SDL_RenderCopy(Renderer, ScreenTexture, nullptr, nullptr);
@@ -100,6 +98,13 @@ SDL_Texture* SharpSource(const SDL_Rect& dest) {
 }
 
 }  // namespace
+
+ScreenScale ChooseScreenScale(int w, int h) {
+    const SDL_Rect r = FitPicture(w, h);
+    ScreenScale s{r.x, r.y, r.w, r.h, r.w / kScreenWidth, true};
+    s.linear = s.factor < 1 || r.w != kScreenWidth * s.factor || r.h != kScreenHeight * s.factor;
+    return s;
+}
 
 bool OpenWindow() {
     const std::string title = GbkToUtf8(System.title);
@@ -147,8 +152,9 @@ void PresentFrame(const uint32_t* pixels) {
     SDL_UpdateTexture(ScreenTexture, nullptr, pixels, kScreenWidth * 4);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(Renderer, &w, &h);
-    const SDL_Rect dest = FitPicture(w, h);
-    SDL_Texture* source = SharpSource(dest);  // before the clear: it may draw into its own target
+    const ScreenScale scale = ChooseScreenScale(w, h);
+    const SDL_Rect dest{scale.x, scale.y, scale.w, scale.h};
+    SDL_Texture* source = SharpSource(scale);  // before the clear: it may draw into its own target
     SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
     SDL_RenderClear(Renderer);
     SDL_RenderCopy(Renderer, source, nullptr, &dest);

@@ -1,13 +1,18 @@
-// Saves never write through a link planted at their temporary's name, and the start-up
-// sweep removes the pictures a cut-short export or screenshot left, and nothing else.
+// Saves never write through a link planted at their temporary's name, and sync the new file
+// before the rename and its folder after it; the start-up sweep removes the pictures a
+// cut-short export or screenshot left, and nothing else.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "frame/game_files.h"
+#include "platform/win32.h"
 #include "frame_fixture.h"
 #include "stage/stage_map.h"
 
@@ -67,6 +72,50 @@ TEST_F(PlainSaves, ALinkAtTheTemporaryNameIsNeverWrittenThrough) {
     SaveDataFile("Data\\config.sav", 0);
     EXPECT_EQ(ReadBytes("Data/config.sav").size(), sizeof SettingsBlock);
     EXPECT_FALSE(Exists("Data/config.sav.tmp"));
+}
+
+namespace {
+
+// Each sync a save makes, in order: what it synced and what the target held at that moment.
+struct SyncSeen {
+    ino_t synced;
+    bool folder;
+    std::string target;
+};
+std::vector<SyncSeen> Syncs;
+const char* SyncTarget = "";
+
+int RecordingSync(int fd) {
+    struct stat st {};
+    fstat(fd, &st);
+    std::ifstream in(SyncTarget, std::ios::binary);
+    Syncs.push_back({st.st_ino, S_ISDIR(st.st_mode), std::string(std::istreambuf_iterator<char>(in), {})});
+    return fsync(fd);
+}
+
+}  // namespace
+
+TEST_F(PlainSaves, ASaveSyncsTheFileBeforeTheRenameThenTheFolder) {
+    MakeDir("Data");
+    WriteBytes("Data/x.dat", {'o', 'l', 'd'});
+    Syncs.clear();
+    SyncTarget = "Data/x.dat";
+    win32::SetCommitSync(RecordingSync);
+    const char fresh[] = "new content";
+    const PlainFilePiece piece{fresh, sizeof fresh - 1};
+    const bool saved = SavePlainFile("Data\\x.dat", &piece, 1);
+    win32::SetCommitSync(nullptr);
+    ASSERT_TRUE(saved);
+    struct stat file {}, folder {};
+    ASSERT_EQ(stat("Data/x.dat", &file), 0);
+    ASSERT_EQ(stat("Data", &folder), 0);
+    ASSERT_EQ(Syncs.size(), 2u) << "one sync of the file and one of its folder";
+    EXPECT_FALSE(Syncs[0].folder);
+    EXPECT_EQ(Syncs[0].synced, file.st_ino) << "the new file synced";
+    EXPECT_EQ(Syncs[0].target, "old") << "before the rename";
+    EXPECT_TRUE(Syncs[1].folder);
+    EXPECT_EQ(Syncs[1].synced, folder.st_ino);
+    EXPECT_EQ(Syncs[1].target, "new content") << "after the rename";
 }
 
 TEST_F(PlainSaves, TheStartUpSweepTakesOnlyCutShortPictures) {

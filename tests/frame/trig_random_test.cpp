@@ -1,6 +1,7 @@
 // Angle tables, AngleOf, DistanceSquared and the generator's exact sequence.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <sstream>
 
@@ -24,39 +25,32 @@ TEST(TrigTables, KnownEntries) {
     EXPECT_EQ(AtanTable[512], 32);
 }
 
-TEST(TrigTables, AngleIsRoundedToSinglePrecisionFirst) {
+// Each angle is a x the step in double, rounded once to single precision, and its sine and
+// cosine are taken of that float. Either other rounding gives another table.
+TEST(TrigTables, AngleIsTheDoubleProductRoundedOnceToSinglePrecision) {
     BuildTrigTables();
-    // Built from a double-precision angle, well over a hundred entries differ in the last bit.
-    int sinDiffers = 0, cosDiffers = 0;
+    const double step = 0.0245436875;
+    int sinUnrounded = 0, cosUnrounded = 0, floatStepMoves = 0;
     for (int a = 0; a < 256; ++a) {
-        if (a == 64 || a == 128 || a == 192) continue;
-        const double theta = a * 0.0245436875;
-        if (SinTable[a] != static_cast<float>(-256.0 * std::sin(theta))) ++sinDiffers;
-        if (CosTable[a] != static_cast<float>(256.0 * std::cos(theta))) ++cosDiffers;
+        const float theta = static_cast<float>(a * step);
+        if (a != 64 && a != 128 && a != 192) {  // set exactly: KnownEntries
+            EXPECT_EQ(SinTable[a], -256.0f * static_cast<float>(std::sin(static_cast<double>(theta)))) << a;
+            EXPECT_EQ(CosTable[a], 256.0f * static_cast<float>(std::cos(static_cast<double>(theta)))) << a;
+        }
+        // The product never rounded: more than half the entries differ in the last bit.
+        sinUnrounded += SinTable[a] != static_cast<float>(-256.0 * std::sin(a * step));
+        cosUnrounded += CosTable[a] != static_cast<float>(256.0 * std::cos(a * step));
+        // The step rounded to float before the multiply.
+        floatStepMoves += theta != static_cast<float>(a * static_cast<double>(static_cast<float>(step)));
     }
-    EXPECT_GT(sinDiffers, 100);
-    EXPECT_GT(cosDiffers, 100);
+    EXPECT_EQ(sinUnrounded, 145);
+    EXPECT_EQ(cosUnrounded, 136);
+    EXPECT_EQ(floatStepMoves, 23);
+    // Built again, the same tables.
     float before[256];
     for (int a = 0; a < 256; ++a) before[a] = SinTable[a];
     BuildTrigTables();
     for (int a = 0; a < 256; ++a) EXPECT_EQ(before[a], SinTable[a]);
-}
-
-TEST(TrigTables, AngleIsTheDoubleProductRoundedOnce) {
-    // The step is not rounded to float before the multiply: that would move 23 angles.
-    BuildTrigTables();
-    int sinDiffers = 0, cosDiffers = 0;
-    for (int a = 0; a < 256; ++a) {
-        const double theta = a * 0.0245436875;
-        if (SinTable[a] != static_cast<float>(-256.0 * std::sin(theta))) ++sinDiffers;
-        if (CosTable[a] != static_cast<float>(256.0 * std::cos(theta))) ++cosDiffers;
-    }
-    EXPECT_EQ(sinDiffers, 145);
-    EXPECT_EQ(cosDiffers, 136);
-    for (int a : {26, 91, 195}) {
-        const float theta = static_cast<float>(a * 0.0245436875);
-        EXPECT_EQ(CosTable[a], static_cast<float>(256.0 * std::cos(static_cast<double>(theta)))) << a;
-    }
 }
 
 TEST(TrigTables, AngleOfCases) {

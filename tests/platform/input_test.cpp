@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 
 #include "platform/DxLib.h"
 #include "platform/headless.h"
@@ -151,6 +152,33 @@ TEST(WindowMapping, PointsMapIntoTheLetterboxedPicture) {
         platform::MapWindowPoint(c.w, c.h, c.wx, c.wy, &x, &y);
         EXPECT_EQ(x, c.x) << c.w << "x" << c.h << " at " << c.wx << "," << c.wy;
         EXPECT_EQ(y, c.y) << c.w << "x" << c.h << " at " << c.wx << "," << c.wy;
+    }
+}
+
+// Full screen keeps 4:3 and fills the height (or the width, on a taller screen) with no bars
+// beyond the aspect's own; each pixel is repeated by the largest whole factor that fits, and
+// a linear step fills the rest only where that factor does not.
+TEST(WindowMapping, FullScreenScaleRepeatsByTheLargestWholeFactor) {
+    struct Case {
+        int w, h;
+        platform::ScreenScale scale;
+    };
+    const Case cases[] = {
+        {640, 480, {0, 0, 640, 480, 1, false}},
+        {800, 600, {0, 0, 800, 600, 1, true}},
+        {1280, 1024, {0, 32, 1280, 960, 2, false}},  // bars above and below
+        {1920, 1080, {240, 0, 1440, 1080, 2, true}},
+        {2560, 1440, {320, 0, 1920, 1440, 3, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        const platform::ScreenScale s = platform::ChooseScreenScale(c.w, c.h);
+        EXPECT_EQ(s.x, c.scale.x);
+        EXPECT_EQ(s.y, c.scale.y);
+        EXPECT_EQ(s.w, c.scale.w);
+        EXPECT_EQ(s.h, c.scale.h);
+        EXPECT_EQ(s.factor, c.scale.factor);
+        EXPECT_EQ(s.linear, c.scale.linear);
     }
 }
 

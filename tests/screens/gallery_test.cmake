@@ -1,5 +1,2 @@
-# The screens run on the stand-in resources, built by the builder once per build of it;
-# the wallpapers' pixels are read back with libpng.
-add_dependencies(${test_target} make_resources)
-target_compile_definitions(${test_target} PRIVATE MAKE_RESOURCES_PATH="$<TARGET_FILE:make_resources>")
+# The wallpapers' pixels are read back with libpng.
 target_link_libraries(${test_target} PRIVATE PNG::PNG)

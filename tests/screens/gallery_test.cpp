@@ -227,6 +227,24 @@ TEST_F(Gallery, PurchaseWithoutWallpaperFolderIsSavedAndWritesNothingElse) {
     EXPECT_EQ(FileCount(), 1);
 }
 
+// Yes with no point left (or fewer, from a foreign data.sav): nothing is bought, played,
+// saved or written, and the question stays open.
+TEST_F(Gallery, YesWithoutAPointBuysNothing) {
+    MakeDir("Wallpaper");
+    for (const int32_t points : {0, -1}) {
+        SCOPED_TRACE(points);
+        ProgressBlock.MiraclePoints = points;
+        AskToBuy(3);
+        RecordedPass(PadAttack);
+        EXPECT_EQ(ProgressBlock.IllustrationUnlocked[3], 0);
+        EXPECT_EQ(ProgressBlock.MiraclePoints, points);
+        EXPECT_EQ(RecordsDialog, DialogYes);
+        EXPECT_EQ(EffectsPlayed(), std::vector<int>{});
+        Passes(1);
+        EXPECT_EQ(FileCount(), 0);
+    }
+}
+
 // A missing view image: the flashes still run and the view shows the page beneath.
 TEST_F(Gallery, MissingViewImage) {
     fs::remove("Resource");

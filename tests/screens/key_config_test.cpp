@@ -28,12 +28,6 @@ public:
         SettingsCursor = 0;
         headless::RecordKitCalls(true);
     }
-    void Hold(uint32_t bits, int n) {
-        headless::SetJoypadBits(bits);
-        Passes(n);
-        headless::SetJoypadBits(0);
-        RunFramePass();
-    }
     static void SetMasks(uint32_t a, uint32_t j, uint32_t o, uint32_t t) {
         KeyMasks = KeyMaskData{{a, j, o, t, 0x100}};
     }

@@ -51,12 +51,6 @@ public:
         ScreenTest::TearDown();
     }
 
-    // `passes` passes with these bits held throughout, then released.
-    void Hold(uint32_t bits, int passes) {
-        headless::SetJoypadBits(bits);
-        Passes(passes);
-        headless::SetJoypadBits(0);
-    }
     // One pass with these bits, recorded (the record holds that pass only).
     void RecordedPass(uint32_t bits) {
         RecordNextPass();

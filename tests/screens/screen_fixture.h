@@ -104,6 +104,13 @@ public:
         PassWith(bits);
         RunFramePass();
     }
+    // Bits held for n passes in a row, then one pass released.
+    void Hold(uint32_t bits, int n) {
+        headless::SetJoypadBits(bits);
+        Passes(n);
+        headless::SetJoypadBits(0);
+        RunFramePass();
+    }
     // Record only what the next pass calls.
     void RecordNextPass() { headless::RecordKitCalls(true); }
     void Passes(int n) {

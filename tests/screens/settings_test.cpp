@@ -22,13 +22,6 @@ public:
         SettingsCursor = 0;
         headless::RecordKitCalls(true);
     }
-    // Bits held for n passes in a row, then one pass released.
-    void Hold(uint32_t bits, int n) {
-        headless::SetJoypadBits(bits);
-        Passes(n);
-        headless::SetJoypadBits(0);
-        RunFramePass();
-    }
     static int VolumeCalls(int handle, int volume) {
         int n = 0;
         for (const headless::KitCall& c : headless::KitCalls())

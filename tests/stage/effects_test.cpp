@@ -230,98 +230,123 @@ TEST_F(EffectsTest, BurstsKeepTheirUnkeptDrawAndTheirKinds) {
     EXPECT_EQ(EffectPool[1].param, 7);
 }
 
-TEST_F(EffectsTest, FixedStartValues) {
-    // A spawner writes only its own fields: a stale speed stays.
-    EffectPool[0].speed = 5.5f;
-    hostile.facing = 1;
-    SpawnThrowFlash(hostile, 0);
-    const ObjectRecord& flash = EffectPool[0];
-    EXPECT_EQ(flash.kind, 17);
-    EXPECT_EQ(flash.x, 300.0f + 28 - 56);
-    EXPECT_EQ(flash.y, 184.0f);
-    EXPECT_EQ(flash.angle, 192);
-    EXPECT_EQ(flash.vx, CosTable[128] / 256 * 3.0f);
-    EXPECT_EQ(flash.speed, 5.5f);
+// Each spawner's fixed start values, one case each on a fresh pool.
+struct StartCase {
+    const char* name;
+    void (*check)(ObjectRecord& hostile, SiteRecord& site);
+};
 
-    ClearEffectPool();
-    SpawnDashTrail(hostile, 200);
-    EXPECT_EQ(EffectPool[0].angle, 136);
-    EXPECT_EQ(EffectPool[0].vy, SinTable[72] / 256 * 3.0f);
-    EXPECT_EQ(EffectPool[0].x, 300.0f);
+void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
 
-    // Sparks rise half a turn apart around the site; the value tells a taking from a rest.
-    ClearEffectPool();
-    SceneFrame = 50;
-    site.state = 3;
-    SpawnTakingSparks(site);
-    EXPECT_EQ(EffectPool[0].angle, 44);   // 300 mod 256
-    EXPECT_EQ(EffectPool[1].angle, 172);
-    EXPECT_EQ(EffectPool[0].x, 500 + SinTable[44] / 256 * 56);
-    EXPECT_EQ(EffectPool[0].y, 292.0f);
-    EXPECT_EQ(EffectPool[0].vy, 2.5f);
-    EXPECT_EQ(EffectPool[0].value, 0);
-    site.state = 4;
-    SpawnTakingSparks(site);
-    EXPECT_EQ(EffectPool[2].value, 1);
+class SpawnerStart : public EffectsTest, public ::testing::WithParamInterface<StartCase> {};
 
-    // The fusion's twins set variant 0, whatever the records held before.
-    ClearEffectPool();
-    for (ObjectRecord& e : EffectPool) e.value = 9999;
-    hostile.timer = 3;
-    SpawnFusionSparks(hostile);
-    SpawnFusionGlow(hostile);
-    EXPECT_EQ(EffectPool[0].angle, 18);
-    EXPECT_EQ(EffectPool[0].y, 72.0f);
-    EXPECT_EQ(EffectPool[0].vy, 2.8f);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(EffectPool[i].value, 0) << i;
-    site.state = 6;
-    SpawnSiteGlow(site);
-    EXPECT_EQ(EffectPool[3].value, 1);
+TEST_P(SpawnerStart, FixedStartValues) { GetParam().check(hostile, site); }
 
-    ClearEffectPool();
-    Partner.group = 4;
-    SpawnOrderIcon(hostile);
-    EXPECT_EQ(EffectPool[0].param, 2);
-    EXPECT_EQ(EffectPool[0].y, 150.0f);
-    EXPECT_EQ(EffectPool[0].vy, -8.0f);
+const StartCase StartCases[] = {
+    {"ThrowFlash",
+     [](ObjectRecord& hostile, SiteRecord&) {
+         // A spawner writes only its own fields: a stale speed stays.
+         EffectPool[0].speed = 5.5f;
+         hostile.facing = 1;
+         SpawnThrowFlash(hostile, 0);
+         const ObjectRecord& flash = EffectPool[0];
+         EXPECT_EQ(flash.kind, 17);
+         EXPECT_EQ(flash.x, 300.0f + 28 - 56);
+         EXPECT_EQ(flash.y, 184.0f);
+         EXPECT_EQ(flash.angle, 192);
+         EXPECT_EQ(flash.vx, CosTable[128] / 256 * 3.0f);
+         EXPECT_EQ(flash.speed, 5.5f);
+     }},
+    {"DashTrail",
+     [](ObjectRecord& hostile, SiteRecord&) {
+         SpawnDashTrail(hostile, 200);
+         EXPECT_EQ(EffectPool[0].angle, 136);
+         EXPECT_EQ(EffectPool[0].vy, SinTable[72] / 256 * 3.0f);
+         EXPECT_EQ(EffectPool[0].x, 300.0f);
+     }},
+    {"TakingSparks",
+     [](ObjectRecord&, SiteRecord& site) {
+         // Sparks rise half a turn apart around the site; the value tells a taking from a rest.
+         SceneFrame = 50;
+         site.state = 3;
+         SpawnTakingSparks(site);
+         EXPECT_EQ(EffectPool[0].angle, 44);  // 300 mod 256
+         EXPECT_EQ(EffectPool[1].angle, 172);
+         EXPECT_EQ(EffectPool[0].x, 500 + SinTable[44] / 256 * 56);
+         EXPECT_EQ(EffectPool[0].y, 292.0f);
+         EXPECT_EQ(EffectPool[0].vy, 2.5f);
+         EXPECT_EQ(EffectPool[0].value, 0);
+         site.state = 4;
+         SpawnTakingSparks(site);
+         EXPECT_EQ(EffectPool[2].value, 1);
+     }},
+    {"FusionTwinsAndSiteGlow",
+     [](ObjectRecord& hostile, SiteRecord& site) {
+         // The fusion's twins set variant 0, whatever the records held before.
+         for (ObjectRecord& e : EffectPool) e.value = 9999;
+         hostile.timer = 3;
+         SpawnFusionSparks(hostile);
+         SpawnFusionGlow(hostile);
+         EXPECT_EQ(EffectPool[0].angle, 18);
+         EXPECT_EQ(EffectPool[0].y, 72.0f);
+         EXPECT_EQ(EffectPool[0].vy, 2.8f);
+         for (int i = 0; i < 3; ++i) EXPECT_EQ(EffectPool[i].value, 0) << i;
+         site.state = 6;
+         SpawnSiteGlow(site);
+         EXPECT_EQ(EffectPool[3].value, 1);
+     }},
+    {"OrderIcon",
+     [](ObjectRecord& hostile, SiteRecord&) {
+         Partner.group = 4;
+         SpawnOrderIcon(hostile);
+         EXPECT_EQ(EffectPool[0].param, 2);
+         EXPECT_EQ(EffectPool[0].y, 150.0f);
+         EXPECT_EQ(EffectPool[0].vy, -8.0f);
+     }},
+    {"TrackingCue",
+     [](ObjectRecord& hostile, SiteRecord&) {
+         SeedRandom(4);
+         GetRand(255);
+         const int tenths = GetRand(16);
+         SeedRandom(4);
+         SpawnTrackingCue(hostile, 1);
+         SpawnTrackingCue(hostile, 0);
+         EXPECT_EQ(EffectPool[0].kind, 27);
+         EXPECT_EQ(EffectPool[0].timer, 420);
+         EXPECT_EQ(EffectPool[0].speed, Single(1.0 + Single(0.01 * tenths)));
+         EXPECT_EQ(EffectPool[0].value, 42);
+         EXPECT_EQ(EffectPool[1].kind, 12);
+         EXPECT_EQ(EffectPool[1].y, 208.0f);
+     }},
+    {"ScreenTintAndCompletionCue",
+     [](ObjectRecord&, SiteRecord& site) {
+         CameraX = 64;
+         CameraY = 32;
+         SpawnScreenTint(1320);
+         SpawnCompletionCue(site);
+         EXPECT_EQ(EffectPool[0].timer, 1320);
+         EXPECT_EQ(EffectPool[0].x, 64.0f);
+         EXPECT_EQ(EffectPool[1].x, 452.0f);
+         EXPECT_EQ(EffectPool[1].y, 416.0f);
+     }},
+    {"ChipDebris",
+     [](ObjectRecord&, SiteRecord&) {
+         SetMapChip(3, 4, 130);
+         SpawnChipDebris(3, 4);
+         const float pieces[4][2] = {{120, 152}, {120, 144}, {112, 152}, {112, 144}};
+         for (int i = 0; i < 4; ++i) {
+             EXPECT_EQ(EffectPool[i].x, pieces[i][0]) << i;
+             EXPECT_EQ(EffectPool[i].y, pieces[i][1]) << i;
+             EXPECT_EQ(EffectPool[i].value, 130);
+             EXPECT_EQ(EffectPool[i].vx > 0, i < 2);
+         }
+         EXPECT_EQ(EffectPool[4].kind, 31);
+         EXPECT_EQ(EffectPool[4].x, 112.0f);
+     }},
+};
 
-    ClearEffectPool();
-    SeedRandom(4);
-    GetRand(255);
-    const int tenths = GetRand(16);
-    SeedRandom(4);
-    SpawnTrackingCue(hostile, 1);
-    SpawnTrackingCue(hostile, 0);
-    EXPECT_EQ(EffectPool[0].kind, 27);
-    EXPECT_EQ(EffectPool[0].timer, 420);
-    EXPECT_EQ(EffectPool[0].speed, Single(1.0 + Single(0.01 * tenths)));
-    EXPECT_EQ(EffectPool[0].value, 42);
-    EXPECT_EQ(EffectPool[1].kind, 12);
-    EXPECT_EQ(EffectPool[1].y, 208.0f);
-
-    ClearEffectPool();
-    CameraX = 64;
-    CameraY = 32;
-    SpawnScreenTint(1320);
-    SpawnCompletionCue(site);
-    EXPECT_EQ(EffectPool[0].timer, 1320);
-    EXPECT_EQ(EffectPool[0].x, 64.0f);
-    EXPECT_EQ(EffectPool[1].x, 452.0f);
-    EXPECT_EQ(EffectPool[1].y, 416.0f);
-
-    ClearEffectPool();
-    SetMapChip(3, 4, 130);
-    SpawnChipDebris(3, 4);
-    const float pieces[4][2] = {{120, 152}, {120, 144}, {112, 152}, {112, 144}};
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(EffectPool[i].x, pieces[i][0]) << i;
-        EXPECT_EQ(EffectPool[i].y, pieces[i][1]) << i;
-        EXPECT_EQ(EffectPool[i].value, 130);
-        EXPECT_EQ(EffectPool[i].vx > 0, i < 2);
-    }
-    EXPECT_EQ(EffectPool[4].kind, 31);
-    EXPECT_EQ(EffectPool[4].x, 112.0f);
-}
+INSTANTIATE_TEST_SUITE_P(EverySpawner, SpawnerStart, ::testing::ValuesIn(StartCases),
+                         [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 
 // Draw order where only the counts were checked: debris piece 0 (speeds, then facing)
 // and a title particle (angle, two speeds, x, y, size).

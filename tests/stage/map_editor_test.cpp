@@ -121,10 +121,6 @@ protected:
         Step(bits, keys);
         Step();
     }
-    void Hold(uint32_t bits, int passes) {
-        for (int i = 0; i < passes; ++i) Step(bits);
-        Step();
-    }
     // The mouse onto the cell's centre: the cursor takes the cell on this pass, and the
     // mode acts on it from the next.
     void MoveTo(int column, int row) {

@@ -7,3 +7,5 @@ if(ZANTHIRA_SANITIZE)
   # whole fight in the clear_runs test.
   target_compile_definitions(${test_target} PRIVATE SANITIZED_PASS=1)
 endif()
+# One case per clearing-run line of the list: a new line is found again at the next build.
+set_property(SOURCE ${test_source} APPEND PROPERTY OBJECT_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fixtures/picture_hashes.txt)

@@ -5,14 +5,18 @@
 // frames of the clearing runs in tests/fixtures/, found by their fight's events; a line whose run
 // is not there is skipped. Every frame is painted again with 1, 2, 3 and 8 workers in bands of
 // one and of seven rows, and must give the same hash. Also: the showcase's placed
-// states all paint on a player's smaller art without a rule image.
+// states all paint on a player's smaller art without a rule image, and change no state.
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "frame/data_files.h"
+#include "frame/trig_random.h"
 #include "frame/resources.h"
 #include "stage_session_fixture.h"
 #include "platform/DxLib.h"
@@ -20,6 +24,7 @@
 #include "platform/workers.h"
 #include "fight_frames.h"
 #include "placed_states.h"
+#include "stage/stage.h"
 #include "stage/stage_draw.h"
 #include "stage/stage_globals.h"
 #include "stage/stage_pools.h"
@@ -100,51 +105,68 @@ TEST_F(PictureHashes, PlacedFramesPaintAsStored) {
     EXPECT_GE(checked, 4);
 }
 
-// Frames of the clearing runs found by their fight's events ("clear-volley", "clear-charge",
-// "clear-ritual"): each line whose run is in tests/fixtures/ and reaches its event.
-TEST_F(PictureHashes, ClearingRunFramesPaintAsStored) {
+// A "clear-EVENT" line of the stored list: a frame of a clearing run found by its fight's
+// event ("clear-volley", "clear-charge", "clear-ritual"). One case each, so the long
+// playbacks run side by side.
+struct ClearingLine {
+    std::string text, name, stored;
+    char stage = 0;
+    int32_t k = 0;
+};
+
+void PrintTo(const ClearingLine& line, std::ostream* out) { *out << line.text; }
+
+std::vector<ClearingLine> ClearingLines() {
+    std::vector<ClearingLine> lines;
+    std::ifstream in(fs::path(ZANTHIRA_SOURCE_DIR) / "tests" / "fixtures" / "picture_hashes.txt");
+    std::string text;
+    while (std::getline(in, text)) {
+        ClearingLine line;
+        line.text = text;
+        std::istringstream row(text);
+        if (row >> line.stage >> line.name >> line.k >> line.stored && FixtureFrameEvent(line.name.c_str()) != nullptr)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+class ClearingRunFrames : public PictureHashes, public ::testing::WithParamInterface<ClearingLine> {};
+
+// The line's run, when it is in tests/fixtures/ and reaches its event, painted as stored.
+TEST_P(ClearingRunFrames, PaintAsStored) {
 #ifdef SANITIZED_PASS
     GTEST_SKIP() << "the clearing runs' playbacks are checked in the Release pass";
 #endif
-    std::ifstream in(fs::path(ZANTHIRA_SOURCE_DIR) / "tests" / "fixtures" / "picture_hashes.txt");
-    ASSERT_TRUE(in) << "no tests/fixtures/picture_hashes.txt";
-    std::string line, skipped;
-    int listed = 0, checked = 0;
-    while (std::getline(in, line)) {
-        std::istringstream row(line);
-        char stage = 0;
-        std::string name, stored;
-        int32_t k = 0;
-        if (!(row >> stage >> name >> k >> stored)) continue;
-        const char* event = FixtureFrameEvent(name.c_str());
-        if (event == nullptr) continue;
-        ++listed;
-        ASSERT_GE(StageOf(stage), 0) << line;
-        const std::string replay = FixtureReplayName(stage);
-        const fs::path fixture = fs::path(ZANTHIRA_SOURCE_DIR) / "tests" / "fixtures" / replay;
-        if (!fs::exists(fixture)) {
-            skipped += "\n  " + line + ": no tests/fixtures/" + replay;
-            continue;
-        }
-        fs::copy_file(fixture, fs::path("Replay") / replay, fs::copy_options::overwrite_existing);
-        if (PlayToFightFrame(replay.c_str(), event, k).pass == 0) {
-            skipped += "\n  " + line + ": " + replay + " never reaches " + event + " + " + std::to_string(k);
-            continue;
-        }
-        char hash[17];
-        std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(PaintFixtureFrame()));
-        SettingsBlock.Bilinear = 1;  // a mismatch's PNG painted as the hash was
-        ++checked;
-        if (stored == std::string(16, '0'))
-            ADD_FAILURE() << line << ": not recorded yet (tools/stage_run/record_picture_hashes.sh), painted " << hash;
-        else if (stored != hash)
-            Mismatch(stage, name, k, hash, stored);
-        else
-            ExpectSameOnEverySetting(line, stored, PaintFixtureFrame);
-    }
-    if (!skipped.empty()) std::fprintf(stderr, "skipped:%s\n", skipped.c_str());
-    if (checked == 0) GTEST_SKIP() << listed << " clearing-run frames listed, none playable:" << skipped;
+    const ClearingLine& line = GetParam();
+    ASSERT_GE(StageOf(line.stage), 0) << line.text;
+    const std::string replay = FixtureReplayName(line.stage);
+    const fs::path fixture = fs::path(ZANTHIRA_SOURCE_DIR) / "tests" / "fixtures" / replay;
+    if (!fs::exists(fixture)) GTEST_SKIP() << line.text << ": no tests/fixtures/" << replay;
+    fs::copy_file(fixture, fs::path("Replay") / replay, fs::copy_options::overwrite_existing);
+    const char* event = FixtureFrameEvent(line.name.c_str());
+    if (PlayToFightFrame(replay.c_str(), event, line.k).pass == 0)
+        GTEST_SKIP() << line.text << ": " << replay << " never reaches " << event << " + " << line.k;
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(PaintFixtureFrame()));
+    SettingsBlock.Bilinear = 1;  // a mismatch's PNG painted as the hash was
+    if (line.stored == std::string(16, '0'))
+        ADD_FAILURE() << line.text << ": not recorded yet (tools/stage_run/record_picture_hashes.sh), painted " << hash;
+    else if (line.stored != hash)
+        Mismatch(line.stage, line.name, line.k, hash, line.stored);
+    else
+        ExpectSameOnEverySetting(line.text, line.stored, PaintFixtureFrame);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stored, ClearingRunFrames, ::testing::ValuesIn(ClearingLines()),
+                         [](const ::testing::TestParamInfo<ClearingLine>& info) {
+                             std::string name = std::string(1, info.param.stage) + "_" + info.param.name + "_" +
+                                                std::to_string(info.param.k);
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
+// A list without clearing-run lines leaves the suite empty.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ClearingRunFrames);
 
 TEST_F(PictureHashes, EveryPlacedStatePaintsOnSmallArtWithoutARule) {
     LoadPlacedStageResources(7);
@@ -156,10 +178,14 @@ TEST_F(PictureHashes, EveryPlacedStatePaintsOnSmallArtWithoutARule) {
         const PlacedState& s = PlacedStateAt(i);
         for (int32_t k = 0; k < s.frames; k += 23) {
             PlaceState(i, k);
+            const uint64_t before = StageStateHash();
+            const RandomState random = Random;
             PaintPlacedFrame();
+            EXPECT_EQ(StageStateHash(), before) << s.name << " " << k;
+            EXPECT_EQ(std::memcmp(&random, &Random, sizeof random), 0) << s.name << " " << k << ": a random number drawn";
+            if (HasFailure()) return;
         }
     }
-    SUCCEED();
 }
 
 }  // namespace

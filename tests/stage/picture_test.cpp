@@ -810,6 +810,7 @@ TEST_F(PictureFrameTest, PaintingFullPoolsChangesNoState) {
     SettingsBlock.Bilinear = 0;
 }
 
+// Every painting leaves the stage and the generator as they were, however wild the records.
 TEST_F(PictureFrameTest, RecordsOutOfEveryRangePaintSafely) {
     // Small sheets, as a player's own art might have, and no rule image.
     BlendHandles[1] = -1;
@@ -847,11 +848,15 @@ TEST_F(PictureFrameTest, RecordsOutOfEveryRangePaintSafely) {
         RoamingGroup = static_cast<uint8_t>(any(256));
         StageNumber = any(8);
         SceneFrame = any(100000);  // the frame counter itself stays in its range
+        const uint64_t before = StageStateHash();
+        const RandomState random = Random;
         ClearDrawScreen();
         PaintStage(any(5) - 2);
+        EXPECT_EQ(StageStateHash(), before) << "painting " << frame;
+        EXPECT_EQ(std::memcmp(&random, &Random, sizeof random), 0) << "painting " << frame << ": a random number drawn";
+        if (HasFailure()) break;
     }
     StageNumber = 0;
-    SUCCEED();
 }
 
 }  // namespace
