@@ -80,7 +80,7 @@ void Confirm() {
 void TallyStep() {
     if (ResultsFrame == TallyComplete) {
         PlayMenuSound(MenuPurchase);
-        if (RunGrade() == 12) UnlockMiracle(8);
+        if (RunGrade() == 12) UnlockMiracle(MiracleTopGrade);
     }
     if (ConfirmPressed() && ResultsFrame >= TallySkipFirst && ResultsFrame <= TallySkipLast)
         ResultsFrame = TallySkipTo;
