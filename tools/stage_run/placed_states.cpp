@@ -245,9 +245,11 @@ void PlaceFullPools(int32_t k) {
     BossPhase = 2;
     // Every kind of both passes (the screen tint among them), then the small sparks,
     // trails and pop-ups of a busy fight.
-    const uint8_t busy[] = {5, 29, 30, 14, 23, 1, 3, 9, 19, 5, 0, 14};
+    const uint8_t busy[] = {EffectScorePopup,  EffectBonusPopup, EffectCountPopup, EffectFootPuff,
+                            EffectGatherSpark, EffectKillSmoke,  EffectWallSpark,  EffectCompletionCue,
+                            EffectOrderIcon,   EffectScorePopup, EffectHitSpark,   EffectFootPuff};
     for (int i = 0; i < EffectPoolSize; ++i) {
-        const uint8_t kind = i < 40 ? static_cast<uint8_t>(i) : busy[i % 12];
+        const uint8_t kind = i < EffectKindCount ? static_cast<uint8_t>(i) : busy[i % 12];
         const int32_t life = EffectLife(kind);
         ObjectRecord& e = PlaceEffect(i, kind, 1 + (i + k) % life, static_cast<float>(340 + i % 64 * 7),
                                       static_cast<float>(280 + i / 64 * 12));
