@@ -45,6 +45,7 @@
 #include "platform/platform_internal.h"
 #include "platform/workers.h"
 #include "stage/camera.h"
+#include "stage/effects.h"
 #include "stage/heroine.h"
 #include "stage/heroine_actions.h"
 #include "stage/hostiles.h"
@@ -143,7 +144,7 @@ void PrepareFrame(bool full) {
     ShakeCounter = 0;
     if (!full) return;
     const float cx = Heroine.x, cy = Heroine.y;
-    const uint8_t kinds[] = {1, 7, 20, 26, 32};
+    const uint8_t kinds[] = {EffectKillSmoke, EffectSiteMote, EffectSiteHitSpark, EffectCompletionBurst, EffectChipPiece};
     for (int i = 0; i < EffectPoolSize; ++i) {
         ObjectRecord& e = EffectPool[i];
         e.state = 1;
@@ -379,7 +380,8 @@ void FillPlayPools() {
     }
 
     // Lives within each kind's own, as play leaves them.
-    const uint8_t effectKinds[] = {1, 7, 20, 26, 32, 5, 14, 23};
+    const uint8_t effectKinds[] = {EffectKillSmoke, EffectSiteMote,   EffectSiteHitSpark, EffectCompletionBurst,
+                                   EffectChipPiece, EffectScorePopup, EffectFootPuff,     EffectGatherSpark};
     for (int i = 0; i < EffectPoolSize; ++i) {
         ObjectRecord& e = EffectPool[i];
         e = ObjectRecord{};

@@ -88,8 +88,8 @@ void UnlockMiracle(int id) {
         }
         int set = 0;
         for (int i = 0; i < MiracleCount; ++i) set += ProgressBlock.MiracleFlags[i] != 0;
-        if (set != MiracleCount - 1 || id == MiracleCount - 1) return;
-        id = MiracleCount - 1;
+        if (set != MiracleCount - 1 || id == MiracleAllOthers) return;
+        id = MiracleAllOthers;
     }
 }
 

@@ -5,6 +5,23 @@
 
 #include <cstdint>
 
+// The index of each miracle in ProgressBlock.MiracleFlags and in the texts.
+enum MiracleId : int {
+    MiracleStageClear = 0,  // 0..7: stage A..H cleared, in stage order
+    MiracleLastStageClear = 7,
+    MiracleTopGrade = 8,
+    MiracleCriticalFusion = 9,
+    MiracleAllChipsBroken = 10,
+    MiracleNewsReader = 11,
+    MiracleNeverHit = 12,
+    MiracleLowAverageFaith = 13,
+    MiracleBigFusion = 14,
+    MiracleFullTraining = 15,
+    MiracleUntrainedPartner = 16,
+    MiracleUnbrokenRitual = 17,
+    MiracleLongPlay = 18,
+    MiracleAllOthers = 19,  // comes along with the last of the others
+};
 constexpr int MiracleCount = 20;
 constexpr int MiracleNameField = 33;       // at most 32 bytes of GBK text and a NUL
 constexpr int MiracleConditionField = 30;  // at most 29 bytes and a NUL
@@ -12,7 +29,8 @@ constexpr int MiracleConditionField = 30;  // at most 29 bytes and a NUL
 extern int32_t MiracleBannerTimer;
 extern int32_t MiracleBannerId;
 
-// Sets the flag, adds a point and starts the banner; the last of 0..18 brings 19 along.
+// Sets the flag, adds a point and starts the banner; the last of the others brings
+// MiracleAllOthers along.
 // Nothing at all during a replay playback.
 void UnlockMiracle(int id);
 void ClearMiracleBanner();

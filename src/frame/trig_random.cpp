@@ -9,10 +9,9 @@ uint16_t AtanTable[513];
 const uint16_t OctantBase[8] = {0, 128, 256, 128, 64, 64, 192, 192};
 RandomState Random;
 
-// Both constants come from pi taken as 3.141592; replays depend on them bit for bit.
+// Like AngleStep, from pi taken as 3.141592; replays depend on both bit for bit.
 // They stay double: each product is formed from them and then rounded to single precision,
 // and a float constant would round first and move 23 of the angles by a bit.
-static const double AngleStep = 0.0245436875;
 static const double AtanScale = 40.743673908005874;
 
 void BuildTrigTables() {

@@ -11,6 +11,10 @@ extern float SinTable[256];
 extern uint16_t AtanTable[513];
 extern const uint16_t OctantBase[8];
 
+// A 256th of a turn in radians, from pi taken as 3.141592: the tables and every 256-step
+// turn handed to the kit. Replays and pictures depend on it bit for bit; it stays double.
+constexpr double AngleStep = 0.0245436875;
+
 // Float to integer toward zero; NaN and values outside the 32-bit range give INT32_MIN,
 // the processor's "integer indefinite", instead of undefined behaviour.
 constexpr int32_t TruncToI32(double v) {

@@ -15,6 +15,8 @@
 #include "platform/draw_pixels_sse2.h"
 
 #define AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
+// The same for a lambda's body, which takes no attributes from its enclosing kernel.
+#define AVX2_LAMBDA __attribute__((target("avx2"), always_inline))
 
 namespace platform {
 
@@ -205,6 +207,54 @@ __attribute__((target("avx2"))) void SampleBlendNearestAvx2(const SampleRow* row
     }
 }
 
+// Eight pixels' texel positions: the whole parts of u and v and the top eight bits
+// of their fractions.
+struct SampleGroup {
+    __m256i iu, iv, fx, fy;
+};
+
+// The walk both bilinear kernels share: every row eight pixels at a time, u and v
+// stepping in 32.32 fixed point from half a texel back (where the filter samples);
+// groups the blend has already settled are stepped over. filter(d, old, i, n, group)
+// blends one group into d, whose present pixels are old.
+template <int Mode, typename Filter>
+AVX2_INLINE void ForEachSampleGroup(const SampleRow* rows, int count, int64_t du, int64_t dv, Filter filter) {
+    const __m256i stepUa = _mm256_setr_epi64x(0, du, 4 * du, 5 * du), stepUb = _mm256_setr_epi64x(2 * du, 3 * du, 6 * du, 7 * du);
+    const __m256i stepVa = _mm256_setr_epi64x(0, dv, 4 * dv, 5 * dv), stepVb = _mm256_setr_epi64x(2 * dv, 3 * dv, 6 * dv, 7 * dv);
+    const __m256i du8 = _mm256_set1_epi64x(du * 8), dv8 = _mm256_set1_epi64x(dv * 8);
+    for (int r = 0; r < count; ++r) {
+        uint32_t* dst = rows[r].dst;
+        const int n = rows[r].n;
+        const __m256i u = _mm256_set1_epi64x(rows[r].u - (int64_t{1} << 31));
+        const __m256i v = _mm256_set1_epi64x(rows[r].v - (int64_t{1} << 31));
+        __m256i ua = _mm256_add_epi64(u, stepUa), ub = _mm256_add_epi64(u, stepUb);
+        __m256i va = _mm256_add_epi64(v, stepVa), vb = _mm256_add_epi64(v, stepVb);
+        for (int i = 0; i < n; i += 8) {
+            __m256i* d = reinterpret_cast<__m256i*>(dst + i);
+            const __m256i old = _mm256_loadu_si256(d);
+            if (Settled8<Mode>(old)) {
+                ua = _mm256_add_epi64(ua, du8);
+                ub = _mm256_add_epi64(ub, du8);
+                va = _mm256_add_epi64(va, dv8);
+                vb = _mm256_add_epi64(vb, dv8);
+                continue;
+            }
+            const __m256 fa = _mm256_castsi256_ps(ua), fb = _mm256_castsi256_ps(ub);
+            const __m256 ga = _mm256_castsi256_ps(va), gb = _mm256_castsi256_ps(vb);
+            SampleGroup g;
+            g.iu = _mm256_castps_si256(_mm256_shuffle_ps(fa, fb, _MM_SHUFFLE(3, 1, 3, 1)));
+            g.iv = _mm256_castps_si256(_mm256_shuffle_ps(ga, gb, _MM_SHUFFLE(3, 1, 3, 1)));
+            g.fx = _mm256_srli_epi32(_mm256_castps_si256(_mm256_shuffle_ps(fa, fb, _MM_SHUFFLE(2, 0, 2, 0))), 24);
+            g.fy = _mm256_srli_epi32(_mm256_castps_si256(_mm256_shuffle_ps(ga, gb, _MM_SHUFFLE(2, 0, 2, 0))), 24);
+            ua = _mm256_add_epi64(ua, du8);
+            ub = _mm256_add_epi64(ub, du8);
+            va = _mm256_add_epi64(va, dv8);
+            vb = _mm256_add_epi64(vb, dv8);
+            filter(d, old, i, n, g);
+        }
+    }
+}
+
 // (p (256 - f) + q f) >> 8 per 16-bit lane.
 AVX2_INLINE __m256i LerpLanes16(__m256i p, __m256i q, __m256i wp, __m256i wq) {
     return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(p, wp), _mm256_mullo_epi16(q, wq)), 8);
@@ -225,65 +275,35 @@ __attribute__((target("avx2"))) void SampleBlendBilinearNarrowAvx2(const SampleR
     const __m256i bx1 = _mm256_set1_epi32(box.x1), bx2 = _mm256_set1_epi32(box.x2 - 1);
     const __m256i by1 = _mm256_set1_epi32(box.y1), by2 = _mm256_set1_epi32(box.y2 - 1);
     const __m256i one = _mm256_set1_epi32(1), c256 = _mm256_set1_epi16(256), zero = _mm256_setzero_si256();
-    const __m256i stepUa = _mm256_setr_epi64x(0, du, 4 * du, 5 * du), stepUb = _mm256_setr_epi64x(2 * du, 3 * du, 6 * du, 7 * du);
-    const __m256i stepVa = _mm256_setr_epi64x(0, dv, 4 * dv, 5 * dv), stepVb = _mm256_setr_epi64x(2 * dv, 3 * dv, 6 * dv, 7 * dv);
-    const __m256i du8 = _mm256_set1_epi64x(du * 8), dv8 = _mm256_set1_epi64x(dv * 8);
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const int* base = reinterpret_cast<const int*>(px);
-    for (int r = 0; r < count; ++r) {
-        uint32_t* dst = rows[r].dst;
-        const int n = rows[r].n;
-        // The filter samples half a texel back.
-        const __m256i u = _mm256_set1_epi64x(rows[r].u - (int64_t{1} << 31));
-        const __m256i v = _mm256_set1_epi64x(rows[r].v - (int64_t{1} << 31));
-        __m256i ua = _mm256_add_epi64(u, stepUa), ub = _mm256_add_epi64(u, stepUb);
-        __m256i va = _mm256_add_epi64(v, stepVa), vb = _mm256_add_epi64(v, stepVb);
-        for (int i = 0; i < n; i += 8) {
-            __m256i* d = reinterpret_cast<__m256i*>(dst + i);
-            const __m256i old = _mm256_loadu_si256(d);
-            if (Settled8<Mode>(old)) {
-                ua = _mm256_add_epi64(ua, du8);
-                ub = _mm256_add_epi64(ub, du8);
-                va = _mm256_add_epi64(va, dv8);
-                vb = _mm256_add_epi64(vb, dv8);
-                continue;
-            }
-            const __m256 fa = _mm256_castsi256_ps(ua), fb = _mm256_castsi256_ps(ub);
-            const __m256 ga = _mm256_castsi256_ps(va), gb = _mm256_castsi256_ps(vb);
-            const __m256i iu = _mm256_castps_si256(_mm256_shuffle_ps(fa, fb, _MM_SHUFFLE(3, 1, 3, 1)));
-            const __m256i iv = _mm256_castps_si256(_mm256_shuffle_ps(ga, gb, _MM_SHUFFLE(3, 1, 3, 1)));
-            const __m256i fx = _mm256_srli_epi32(_mm256_castps_si256(_mm256_shuffle_ps(fa, fb, _MM_SHUFFLE(2, 0, 2, 0))), 24);
-            const __m256i fy = _mm256_srli_epi32(_mm256_castps_si256(_mm256_shuffle_ps(ga, gb, _MM_SHUFFLE(2, 0, 2, 0))), 24);
-            ua = _mm256_add_epi64(ua, du8);
-            ub = _mm256_add_epi64(ub, du8);
-            va = _mm256_add_epi64(va, dv8);
-            vb = _mm256_add_epi64(vb, dv8);
-            const __m256i xa = _mm256_min_epi32(_mm256_max_epi32(iu, bx1), bx2);
-            const __m256i xb = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(iu, one), bx1), bx2);
-            const __m256i ra = _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(iv, by1), by2), stride32);
-            const __m256i rb = _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(iv, one), by1), by2), stride32);
-            const __m256i t00 = _mm256_i32gather_epi32(base, _mm256_add_epi32(ra, xa), 4);
-            const __m256i t01 = _mm256_i32gather_epi32(base, _mm256_add_epi32(ra, xb), 4);
-            const __m256i t10 = _mm256_i32gather_epi32(base, _mm256_add_epi32(rb, xa), 4);
-            const __m256i t11 = _mm256_i32gather_epi32(base, _mm256_add_epi32(rb, xb), 4);
-            // Each pixel's weights over its four channel lanes, in the unpacked order.
-            const __m256i wx = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16)), wy = _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16));
-            const __m256i wxLo = _mm256_unpacklo_epi32(wx, wx), wxHi = _mm256_unpackhi_epi32(wx, wx);
-            const __m256i wyLo = _mm256_unpacklo_epi32(wy, wy), wyHi = _mm256_unpackhi_epi32(wy, wy);
-            const __m256i topLo = LerpLanes16(_mm256_unpacklo_epi8(t00, zero), _mm256_unpacklo_epi8(t01, zero),
-                                              _mm256_sub_epi16(c256, wxLo), wxLo);
-            const __m256i topHi = LerpLanes16(_mm256_unpackhi_epi8(t00, zero), _mm256_unpackhi_epi8(t01, zero),
-                                              _mm256_sub_epi16(c256, wxHi), wxHi);
-            const __m256i botLo = LerpLanes16(_mm256_unpacklo_epi8(t10, zero), _mm256_unpacklo_epi8(t11, zero),
-                                              _mm256_sub_epi16(c256, wxLo), wxLo);
-            const __m256i botHi = LerpLanes16(_mm256_unpackhi_epi8(t10, zero), _mm256_unpackhi_epi8(t11, zero),
-                                              _mm256_sub_epi16(c256, wxHi), wxHi);
-            __m256i s = _mm256_packus_epi16(LerpLanes16(topLo, botLo, _mm256_sub_epi16(c256, wyLo), wyLo),
-                                            LerpLanes16(topHi, botHi, _mm256_sub_epi16(c256, wyHi), wyHi));
-            if (i + 8 > n) s = _mm256_and_si256(s, _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lane));
-            _mm256_storeu_si256(d, _mm256_and_si256(Blend8<Mode, Full, Tint, false>(s, old, p16, bright), rgb));
-        }
-    }
+    ForEachSampleGroup<Mode>(rows, count, du, dv, [&](__m256i* d, __m256i old, int i, int n, SampleGroup g) AVX2_LAMBDA {
+        const auto [iu, iv, fx, fy] = g;
+        const __m256i xa = _mm256_min_epi32(_mm256_max_epi32(iu, bx1), bx2);
+        const __m256i xb = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(iu, one), bx1), bx2);
+        const __m256i ra = _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(iv, by1), by2), stride32);
+        const __m256i rb = _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(iv, one), by1), by2), stride32);
+        const __m256i t00 = _mm256_i32gather_epi32(base, _mm256_add_epi32(ra, xa), 4);
+        const __m256i t01 = _mm256_i32gather_epi32(base, _mm256_add_epi32(ra, xb), 4);
+        const __m256i t10 = _mm256_i32gather_epi32(base, _mm256_add_epi32(rb, xa), 4);
+        const __m256i t11 = _mm256_i32gather_epi32(base, _mm256_add_epi32(rb, xb), 4);
+        // Each pixel's weights over its four channel lanes, in the unpacked order.
+        const __m256i wx = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16)), wy = _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16));
+        const __m256i wxLo = _mm256_unpacklo_epi32(wx, wx), wxHi = _mm256_unpackhi_epi32(wx, wx);
+        const __m256i wyLo = _mm256_unpacklo_epi32(wy, wy), wyHi = _mm256_unpackhi_epi32(wy, wy);
+        const __m256i topLo = LerpLanes16(_mm256_unpacklo_epi8(t00, zero), _mm256_unpacklo_epi8(t01, zero),
+                                          _mm256_sub_epi16(c256, wxLo), wxLo);
+        const __m256i topHi = LerpLanes16(_mm256_unpackhi_epi8(t00, zero), _mm256_unpackhi_epi8(t01, zero),
+                                          _mm256_sub_epi16(c256, wxHi), wxHi);
+        const __m256i botLo = LerpLanes16(_mm256_unpacklo_epi8(t10, zero), _mm256_unpacklo_epi8(t11, zero),
+                                          _mm256_sub_epi16(c256, wxLo), wxLo);
+        const __m256i botHi = LerpLanes16(_mm256_unpackhi_epi8(t10, zero), _mm256_unpackhi_epi8(t11, zero),
+                                          _mm256_sub_epi16(c256, wxHi), wxHi);
+        __m256i s = _mm256_packus_epi16(LerpLanes16(topLo, botLo, _mm256_sub_epi16(c256, wyLo), wyLo),
+                                        LerpLanes16(topHi, botHi, _mm256_sub_epi16(c256, wyHi), wyHi));
+        if (i + 8 > n) s = _mm256_and_si256(s, _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lane));
+        _mm256_storeu_si256(d, _mm256_and_si256(Blend8<Mode, Full, Tint, false>(s, old, p16, bright), rgb));
+    });
 }
 
 // Four pixels' texel pairs (two texels side by side from each index): a and b
@@ -324,80 +344,50 @@ __attribute__((target("avx2"))) void SampleBlendBilinearAvx2(const SampleRow* ro
     const __m256i ex1 = _mm256_set1_epi32(box.x1), ex2 = _mm256_set1_epi32(box.x2 - 2);
     const __m256i ey1 = _mm256_set1_epi32(box.y1), ey2 = _mm256_set1_epi32(box.y2 - 2);
     const __m256i w256 = _mm256_set1_epi32(256), zero = _mm256_setzero_si256();
-    const __m256i stepUa = _mm256_setr_epi64x(0, du, 4 * du, 5 * du), stepUb = _mm256_setr_epi64x(2 * du, 3 * du, 6 * du, 7 * du);
-    const __m256i stepVa = _mm256_setr_epi64x(0, dv, 4 * dv, 5 * dv), stepVb = _mm256_setr_epi64x(2 * dv, 3 * dv, 6 * dv, 7 * dv);
-    const __m256i du8 = _mm256_set1_epi64x(du * 8), dv8 = _mm256_set1_epi64x(dv * 8);
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    for (int r = 0; r < count; ++r) {
-        uint32_t* dst = rows[r].dst;
-        const int n = rows[r].n;
-        // The filter samples half a texel back.
-        const __m256i u = _mm256_set1_epi64x(rows[r].u - (int64_t{1} << 31));
-        const __m256i v = _mm256_set1_epi64x(rows[r].v - (int64_t{1} << 31));
-        __m256i ua = _mm256_add_epi64(u, stepUa), ub = _mm256_add_epi64(u, stepUb);
-        __m256i va = _mm256_add_epi64(v, stepVa), vb = _mm256_add_epi64(v, stepVb);
-        for (int i = 0; i < n; i += 8) {
-            __m256i* d = reinterpret_cast<__m256i*>(dst + i);
-            const __m256i old = _mm256_loadu_si256(d);
-            if (Settled8<Mode>(old)) {
-                ua = _mm256_add_epi64(ua, du8);
-                ub = _mm256_add_epi64(ub, du8);
-                va = _mm256_add_epi64(va, dv8);
-                vb = _mm256_add_epi64(vb, dv8);
-                continue;
-            }
-            const __m256 fa = _mm256_castsi256_ps(ua), fb = _mm256_castsi256_ps(ub);
-            const __m256 ga = _mm256_castsi256_ps(va), gb = _mm256_castsi256_ps(vb);
-            const __m256i iu = _mm256_castps_si256(_mm256_shuffle_ps(fa, fb, _MM_SHUFFLE(3, 1, 3, 1)));
-            const __m256i iv = _mm256_castps_si256(_mm256_shuffle_ps(ga, gb, _MM_SHUFFLE(3, 1, 3, 1)));
-            __m256i fx = _mm256_srli_epi32(_mm256_castps_si256(_mm256_shuffle_ps(fa, fb, _MM_SHUFFLE(2, 0, 2, 0))), 24);
-            __m256i fy = _mm256_srli_epi32(_mm256_castps_si256(_mm256_shuffle_ps(ga, gb, _MM_SHUFFLE(2, 0, 2, 0))), 24);
-            ua = _mm256_add_epi64(ua, du8);
-            ub = _mm256_add_epi64(ub, du8);
-            va = _mm256_add_epi64(va, dv8);
-            vb = _mm256_add_epi64(vb, dv8);
-            const __m256i highX = _mm256_cmpgt_epi32(iu, ex2), highY = _mm256_cmpgt_epi32(iv, ey2);
-            const __m256i clampedX = _mm256_or_si256(_mm256_cmpgt_epi32(ex1, iu), highX);
-            const __m256i clampedY = _mm256_or_si256(_mm256_cmpgt_epi32(ey1, iv), highY);
-            fx = _mm256_or_si256(_mm256_andnot_si256(clampedX, fx), _mm256_and_si256(highX, w256));
-            fy = _mm256_or_si256(_mm256_andnot_si256(clampedY, fy), _mm256_and_si256(highY, w256));
-            const __m256i ex = _mm256_min_epi32(_mm256_max_epi32(iu, ex1), ex2);
-            const __m256i ey = _mm256_min_epi32(_mm256_max_epi32(iv, ey1), ey2);
-            const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(ey, stride32), ex);
-            // Pixels (0, 1, 4, 5) and (2, 3, 6, 7), so that the pairs' halves
-            // interleave back into pixels 0..7 in order.
-            alignas(32) int32_t at[8];
-            _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
-            const __m256 topA = Pairs(px, at[0], at[1], at[4], at[5]);
-            const __m256 topB = Pairs(px, at[2], at[3], at[6], at[7]);
-            const __m256 bottomA = Pairs(px + stride, at[0], at[1], at[4], at[5]);
-            const __m256 bottomB = Pairs(px + stride, at[2], at[3], at[6], at[7]);
-            const __m256i t00 = _mm256_castps_si256(_mm256_shuffle_ps(topA, topB, _MM_SHUFFLE(2, 0, 2, 0)));
-            const __m256i t01 = _mm256_castps_si256(_mm256_shuffle_ps(topA, topB, _MM_SHUFFLE(3, 1, 3, 1)));
-            const __m256i t10 = _mm256_castps_si256(_mm256_shuffle_ps(bottomA, bottomB, _MM_SHUFFLE(2, 0, 2, 0)));
-            const __m256i t11 = _mm256_castps_si256(_mm256_shuffle_ps(bottomA, bottomB, _MM_SHUFFLE(3, 1, 3, 1)));
-            // Each pixel's doubled weights over its four channel lanes, in the unpacked order.
-            fx = _mm256_slli_epi32(fx, 1);
-            fy = _mm256_slli_epi32(fy, 1);
-            const __m256i wx = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16)), wy = _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16));
-            const __m256i wxLo = _mm256_unpacklo_epi32(wx, wx), wxHi = _mm256_unpackhi_epi32(wx, wx);
-            const __m256i wyLo = _mm256_unpacklo_epi32(wy, wy), wyHi = _mm256_unpackhi_epi32(wy, wy);
-            const __m256i topLo = StepLanes16(_mm256_unpacklo_epi8(t00, zero), _mm256_unpacklo_epi8(t01, zero), wxLo);
-            const __m256i topHi = StepLanes16(_mm256_unpackhi_epi8(t00, zero), _mm256_unpackhi_epi8(t01, zero), wxHi);
-            const __m256i botLo = StepLanes16(_mm256_unpacklo_epi8(t10, zero), _mm256_unpacklo_epi8(t11, zero), wxLo);
-            const __m256i botHi = StepLanes16(_mm256_unpackhi_epi8(t10, zero), _mm256_unpackhi_epi8(t11, zero), wxHi);
-            // The filtered texels stay in 16-bit lanes for the blend (packing and
-            // widening again would give the same values).
-            __m256i sl = StepLanes16(topLo, botLo, wyLo);
-            __m256i sh = StepLanes16(topHi, botHi, wyHi);
-            if (i + 8 > n) {
-                const __m256i s = _mm256_and_si256(_mm256_packus_epi16(sl, sh), _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lane));
-                sl = _mm256_unpacklo_epi8(s, zero);
-                sh = _mm256_unpackhi_epi8(s, zero);
-            }
-            _mm256_storeu_si256(d, _mm256_and_si256(BlendLanes8<Mode, Full, Tint>(sl, sh, old, p16, bright), rgb));
+    ForEachSampleGroup<Mode>(rows, count, du, dv, [&](__m256i* d, __m256i old, int i, int n, SampleGroup g) AVX2_LAMBDA {
+        auto [iu, iv, fx, fy] = g;
+        const __m256i highX = _mm256_cmpgt_epi32(iu, ex2), highY = _mm256_cmpgt_epi32(iv, ey2);
+        const __m256i clampedX = _mm256_or_si256(_mm256_cmpgt_epi32(ex1, iu), highX);
+        const __m256i clampedY = _mm256_or_si256(_mm256_cmpgt_epi32(ey1, iv), highY);
+        fx = _mm256_or_si256(_mm256_andnot_si256(clampedX, fx), _mm256_and_si256(highX, w256));
+        fy = _mm256_or_si256(_mm256_andnot_si256(clampedY, fy), _mm256_and_si256(highY, w256));
+        const __m256i ex = _mm256_min_epi32(_mm256_max_epi32(iu, ex1), ex2);
+        const __m256i ey = _mm256_min_epi32(_mm256_max_epi32(iv, ey1), ey2);
+        const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(ey, stride32), ex);
+        // Pixels (0, 1, 4, 5) and (2, 3, 6, 7), so that the pairs' halves
+        // interleave back into pixels 0..7 in order.
+        alignas(32) int32_t at[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
+        const __m256 topA = Pairs(px, at[0], at[1], at[4], at[5]);
+        const __m256 topB = Pairs(px, at[2], at[3], at[6], at[7]);
+        const __m256 bottomA = Pairs(px + stride, at[0], at[1], at[4], at[5]);
+        const __m256 bottomB = Pairs(px + stride, at[2], at[3], at[6], at[7]);
+        const __m256i t00 = _mm256_castps_si256(_mm256_shuffle_ps(topA, topB, _MM_SHUFFLE(2, 0, 2, 0)));
+        const __m256i t01 = _mm256_castps_si256(_mm256_shuffle_ps(topA, topB, _MM_SHUFFLE(3, 1, 3, 1)));
+        const __m256i t10 = _mm256_castps_si256(_mm256_shuffle_ps(bottomA, bottomB, _MM_SHUFFLE(2, 0, 2, 0)));
+        const __m256i t11 = _mm256_castps_si256(_mm256_shuffle_ps(bottomA, bottomB, _MM_SHUFFLE(3, 1, 3, 1)));
+        // Each pixel's doubled weights over its four channel lanes, in the unpacked order.
+        fx = _mm256_slli_epi32(fx, 1);
+        fy = _mm256_slli_epi32(fy, 1);
+        const __m256i wx = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16)), wy = _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16));
+        const __m256i wxLo = _mm256_unpacklo_epi32(wx, wx), wxHi = _mm256_unpackhi_epi32(wx, wx);
+        const __m256i wyLo = _mm256_unpacklo_epi32(wy, wy), wyHi = _mm256_unpackhi_epi32(wy, wy);
+        const __m256i topLo = StepLanes16(_mm256_unpacklo_epi8(t00, zero), _mm256_unpacklo_epi8(t01, zero), wxLo);
+        const __m256i topHi = StepLanes16(_mm256_unpackhi_epi8(t00, zero), _mm256_unpackhi_epi8(t01, zero), wxHi);
+        const __m256i botLo = StepLanes16(_mm256_unpacklo_epi8(t10, zero), _mm256_unpacklo_epi8(t11, zero), wxLo);
+        const __m256i botHi = StepLanes16(_mm256_unpackhi_epi8(t10, zero), _mm256_unpackhi_epi8(t11, zero), wxHi);
+        // The filtered texels stay in 16-bit lanes for the blend (packing and
+        // widening again would give the same values).
+        __m256i sl = StepLanes16(topLo, botLo, wyLo);
+        __m256i sh = StepLanes16(topHi, botHi, wyHi);
+        if (i + 8 > n) {
+            const __m256i s = _mm256_and_si256(_mm256_packus_epi16(sl, sh), _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lane));
+            sl = _mm256_unpacklo_epi8(s, zero);
+            sh = _mm256_unpackhi_epi8(s, zero);
         }
-    }
+        _mm256_storeu_si256(d, _mm256_and_si256(BlendLanes8<Mode, Full, Tint>(sl, sh, old, p16, bright), rgb));
+    });
 }
 
 // Text coverage in one colour, turned into premultiplied texels (as

@@ -195,7 +195,7 @@ void DrawMiracleList() {
     // The later conditions stay hidden until miracle 7 is found.
     char condition[MiracleConditionField];
     const char* shown = LockedMiracleText().c_str();
-    if (selected <= 7 || MiracleUnlocked(7) || MiracleUnlocked(selected)) {
+    if (selected <= MiracleLastStageClear || MiracleUnlocked(MiracleLastStageClear) || MiracleUnlocked(selected)) {
         MiracleCondition(condition, selected);
         shown = condition;
     }

@@ -11,6 +11,7 @@
 #include "frame/input_replay.h"
 #include "frame/miracles.h"
 #include "frame/resources.h"
+#include "frame/trig_random.h"
 #include "platform/DxLib.h"
 #include "screens/name_entry.h"
 #include "screens/replay_save_dialog.h"
@@ -80,7 +81,7 @@ void Confirm() {
 void TallyStep() {
     if (ResultsFrame == TallyComplete) {
         PlayMenuSound(MenuPurchase);
-        if (RunGrade() == 12) UnlockMiracle(8);
+        if (RunGrade() == 12) UnlockMiracle(MiracleTopGrade);
     }
     if (ConfirmPressed() && ResultsFrame >= TallySkipFirst && ResultsFrame <= TallySkipLast)
         ResultsFrame = TallySkipTo;
@@ -197,7 +198,7 @@ void DrawQuestion() {
     DrawSheetRota(SheetFont12, 12, 320 - shift, 200, 1.0, 0.0);
     DrawSheetRota(SheetFont05, 2, 320 - shift, 98, 1.0, 0.0);
     BlendAdd(128);
-    const double angle = (256 - (2 * SceneFrame) % 256) * 0.0245436875;
+    const double angle = (256 - (2 * SceneFrame) % 256) * AngleStep;
     DrawSheetRota(SheetEf11, 0, (EntryCursor == 0 ? 280 : 360) - shift, 273, 0.75, angle);
     static const int32_t yesX[] = {338, 352, 366}, noX[] = {263, 279};
     if (EntryCursor == 1) BlendNone(); else BlendAlpha(96);

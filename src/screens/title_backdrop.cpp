@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr double AngleStep = 0.0245436875;  // a 256th of a turn
 constexpr double TurnFull = 6.283184;
 constexpr double TurnHalf = 3.141592;
 constexpr double TurnThreeQuarters = 4.712388;

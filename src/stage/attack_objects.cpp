@@ -26,11 +26,6 @@ constexpr float BallLeftWall = 768;
 constexpr float BallRightWall = 1504;
 constexpr float BallFallCap = 7;
 
-// Effect kinds these objects leave behind.
-constexpr uint8_t EffectBurst = 34;
-constexpr uint8_t EffectSweepTrail = 36;
-constexpr uint8_t EffectBeamStrike = 37;
-
 float DirX(uint8_t a, float speed) { return CosTable[Dir(a)] / 256 * speed; }
 float DirY(uint8_t a, float speed) { return SinTable[Dir(a)] / 256 * speed; }
 

@@ -44,12 +44,6 @@ constexpr int32_t EntranceStopSquared = 62500;  // 250 px from the heroine
 constexpr int32_t ChargeFrame = 16;
 constexpr int32_t SecondFormAttackAfter = 90;
 
-// Effect kinds the bosses leave.
-constexpr uint8_t EffectBurst = 34;
-constexpr uint8_t EffectCharge = 35;
-constexpr uint8_t EffectImpact = 38;
-constexpr uint8_t EffectRitual = 39;
-
 // Stage H's ritual.
 constexpr int32_t RitualStart = 60;
 constexpr int32_t RitualDraws = 78;
@@ -57,7 +51,6 @@ constexpr int32_t RitualDrainFirst = 181;
 constexpr int32_t RitualSuccess = 780;
 constexpr int32_t RitualEnd = 839;
 constexpr int32_t RitualBrokenEnd = 255;
-constexpr uint8_t MiracleUnbrokenRitual = 17;
 
 // Stage G's dash.
 constexpr float DashSpeed = 12;

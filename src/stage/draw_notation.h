@@ -6,13 +6,14 @@
 #include <cstdint>
 
 #include "frame/frame_state.h"
+#include "frame/trig_random.h"
 #include "platform/DxLib.h"
 #include "stage/stage_math.h"
 #include "stage/world_draw.h"
 
 // A 256-step angle k handed to the kit: the tables' way round, or back.
-inline double SpinOf(int32_t k) { return (256 - static_cast<double>(k)) * 0.0245436875; }
-inline double BackSpinOf(int32_t k) { return static_cast<double>(k) * 0.0245436875; }
+inline double SpinOf(int32_t k) { return (256 - static_cast<double>(k)) * AngleStep; }
+inline double BackSpinOf(int32_t k) { return static_cast<double>(k) * AngleStep; }
 
 inline void BlendOpaque() { SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 255); }
 inline void BlendAlpha(int32_t p) { SetDrawBlendMode(DX_BLENDMODE_ALPHA, p); }

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "stage/draw_notation.h"
+#include "stage/effects.h"
 #include "stage/hud_draw.h"
 #include "frame/sheet_slots.h"
 #include "stage/stage_globals.h"
@@ -32,7 +33,7 @@ bool InView(const ObjectRecord& e) {
 // A sheet slot from the record's freeze: anything outside the table draws nothing.
 int SlotCell(int16_t slot, int32_t frame) { return SheetCell(slot, frame); }
 
-// A site spark of kinds 6 and 20: fading in over 4 frames and out over the last 4 of 32.
+// A site spark (EffectSiteSmoke, EffectSiteHitSpark): fading in over 4 frames and out over the last 4 of 32.
 void DrawSiteSpark(const ObjectRecord& e, float y, bool red) {
     const int32_t t = e.timer;
     const int g = SlotCell(e.freeze, WrapSub(16, t / 2));
@@ -60,7 +61,7 @@ void DrawMainEffect(const ObjectRecord& e, int32_t sh) {
     const int32_t rest8 = WrapSub(8, t), rest16 = WrapSub(16, t), rest24 = WrapSub(24, t), rest32 = WrapSub(32, t);
     const int32_t cube = Cube(t);
     switch (e.kind) {
-    case 0:
+    case EffectHitSpark:
         if (t < 6) {
             BlendAdd(Part(t, 224, 5));
             Sprite(x, y, Lin(rest8, 0.12, 0.2), spin, SheetCell(SheetEf02, 1));
@@ -71,33 +72,33 @@ void DrawMainEffect(const ObjectRecord& e, int32_t sh) {
         BlendAdd(Part(t, 160, 8));
         Sprite(x, y, Lin(rest8, 0.25, 0.3), spin, SheetCell(SheetEf01, 0));
         break;
-    case 1: {
+    case EffectKillSmoke: {
         BlendAlpha(t < 9 ? Part(t, 192, 8) : 192);
         const float grow = Single(static_cast<double>(MulConst(static_cast<float>(WrapSub(36, t)), 0.02)) +
                                   static_cast<double>(MulConst(static_cast<float>(e.value), 0.1)));
         Sprite(x, y, Single(static_cast<double>(grow) + 1.0), spin, SheetCell(SheetEf03, WrapSub(18, t / 2)));
         break;
     }
-    case 2:
+    case EffectKillFlash:
         BlendAdd(t < 13 ? Part(t, 160, 12) : 160);
         Sprite(x, y, Lin(rest16, 0.01, 1.0), spin, SheetCell(SheetEf02, 0));
         BlendAdd(t < 13 ? Part(t, 128, 12) : 128);
         Sprite(x, y, Lin(rest16, 0.1, 1.0), spin, SheetCell(SheetEf02, 0));
         Sprite(x, y, Lin(cube, -0.00024414062, 1.8), spin, SheetCell(SheetEf12, 0));
         break;
-    case 3:
+    case EffectWallSpark:
         BlendAdd(t < 5 ? Part(t, 128, 4) : 128);
         Sprite(x, y, Lin(WrapSub(6, t), 0.1, 0.3), spin, SheetCell(SheetEf01, 0));
         Sprite(x, y, Lin(WrapSub(6, t), 0.11, 0.3), spin, SheetCell(SheetEf01, 0));
         break;
-    case 4:
+    case EffectGrabSparkle:
         BlendAdd(t < 13 ? Part(t, 160, 12) : Part(rest16, 160, 4));
         Sprite(x, y, Lin(t, 0.075, 0.4), SpinOf(WrapAdd(e.angle, WrapMul(32, t)) % 256), SheetCell(SheetEf04, 0));
         break;
-    case 6:
+    case EffectSiteSmoke:
         DrawSiteSpark(e, y, SiteSparkRed(e, SheetEf03));
         break;
-    case 7: {
+    case EffectSiteMote: {
         const int g = SlotCell(e.freeze, e.value);
         BlendAlpha(Ramp(t, 128, 9, 8, 25, 32, 8));
         Sprite(x, y, 1.0, spin, g);
@@ -109,12 +110,12 @@ void DrawMainEffect(const ObjectRecord& e, int32_t sh) {
         }
         break;
     }
-    case 8:
+    case EffectScreenTint:
         // Over the whole screen: no camera, no shake.
         BlendAdd(t / 2 % 2 == 0 ? 160 : 48);
         ScreenSprite(320, 240, 2.0, 0, SheetCell(SheetEf07, 0));
         break;
-    case 11: {
+    case EffectRisingSpark: {
         BlendAdd(Ramp(t, 96, 5, 4, 31, 42, 12));
         const float wave = MulConst(MulConst(CosTable[Dir(e.angle)], 0.00390625), 0.2);
         const float pulse = Single(static_cast<double>(MulConst(static_cast<float>(t / 2 % 2), 0.1)) + wave);
@@ -122,17 +123,17 @@ void DrawMainEffect(const ObjectRecord& e, int32_t sh) {
                SheetCell(SheetEf13, e.value));
         break;
     }
-    case 12:
-    case 27:
+    case EffectDyingCue:
+    case EffectGatherCue:
         BlendAdd(t / 2 % 2 * 128 + 32);
         Sprite(x, y, Single(e.speed + e.speed), spin, SheetCell(SheetEf16, 0));
         break;
-    case 13:
+    case EffectSmallBurst:
         BlendAdd(t < 13 ? Part(t, 192, 12) : 192);
         Sprite(x, y, Lin(rest16, 0.1, 1.0), spin, SheetCell(SheetEf02, 0));
         Sprite(x, y, Lin(cube, -0.00024414062, 1.8), spin, SheetCell(SheetEf12, 1));
         break;
-    case 14:
+    case EffectFootPuff:
         if (e.angle != 1) {
             BlendAdd(t < 13 ? Part(t, 192, 12) : 192);
             Sprite(x, y, Lin(rest16, 0.02, 0.75), 0, SheetCell(SheetEf18, rest16));
@@ -143,24 +144,24 @@ void DrawMainEffect(const ObjectRecord& e, int32_t sh) {
             Sprite(x, y, Lin(rest16, 0.08, 0.75), 0, SheetCell(SheetEf18, rest16));
         }
         break;
-    case 15:
+    case EffectBoltTrail:
         BlendMul(Part(t, 128, 12));
         Sprite(x, y, Lin(WrapSub(12, t), 0.05, 1.0), spin, SheetCell(SheetEf20b, 0));
         break;
-    case 17:
-    case 18:
-        if (e.kind == 18) SetDrawBright(255, 32, 0);
-        BlendAdd(Part(t, e.kind == 18 ? 224 : 160, 16));
+    case EffectLaunchFlash:
+    case EffectDashTrail:
+        if (e.kind == EffectDashTrail) SetDrawBright(255, 32, 0);
+        BlendAdd(Part(t, e.kind == EffectDashTrail ? 224 : 160, 16));
         Sprite(x, y, Lin(rest16, 0.1, 1.0), spin, SheetCell(SheetEf18, rest16));
-        BlendAdd(Part(t, e.kind == 18 ? 96 : 56, 16));
+        BlendAdd(Part(t, e.kind == EffectDashTrail ? 96 : 56, 16));
         Sprite(x, y, Lin(rest16, 0.11, 1.0), spin, SheetCell(SheetEf18, rest16));
         BrightWhite();
         break;
-    case 22:
+    case EffectSiteShade:
         BlendSub(Part(t, 80, 24));
         Sprite(x, y, MulConst(static_cast<float>(rest24), 0.06), 0, SheetCell(SheetEf12, 0));
         break;
-    case 23: {
+    case EffectGatherSpark: {
         const int32_t m = e.angle % 16;
         int32_t level = m * 8 + 64;
         if (t < 5)
@@ -171,7 +172,7 @@ void DrawMainEffect(const ObjectRecord& e, int32_t sh) {
         Sprite(x, y, Lin(e.angle % 5, 0.1, 0.5), SpinOf(WrapMul(47, t) % 256), SheetCell(SheetEf33, 0));
         break;
     }
-    case 24: {
+    case EffectLevelShade: {
         const int g = SheetCell(SheetEf12, 0);
         BlendSub(Part(t, 160, 24));
         Sprite(x, y, Lin(cube, -0.000108506945, 2.0), 0, g);
@@ -180,7 +181,7 @@ void DrawMainEffect(const ObjectRecord& e, int32_t sh) {
         Sprite(x, y, Lin(cube, -0.00012297454, 2.4), 0, g);
         break;
     }
-    case 26: {
+    case EffectCompletionBurst: {
         const int g = SheetCell(SheetEf34, 0);
         const int32_t rest56 = WrapSub(56, t);
         BlendAdd(Ramp(t, 96, 25, 24, 49, 56, 8));
@@ -189,7 +190,7 @@ void DrawMainEffect(const ObjectRecord& e, int32_t sh) {
         Sprite(x, y, Lin(rest56, 0.01, 4.0), spin, g);
         break;
     }
-    case 28: {
+    case EffectPartnerBlast: {
         const int g = SheetCell(SheetEf35, 0);
         const double turn = BackSpinOf(WrapMul(3, t) % 64 * 4);
         BlendAdd(t < 17 ? Part(t, 255, 16) : 255);
@@ -199,16 +200,16 @@ void DrawMainEffect(const ObjectRecord& e, int32_t sh) {
         Sprite(x, y, Lin(rest24, 0.25, 1.12), turn, g);
         break;
     }
-    case 31:
+    case EffectChipDust:
         BlendAdd(Part(t, 96, 16));
         Sprite(x, y, Lin(rest16, 0.1, 0.3), back, SheetCell(SheetEf12, 1));
         break;
-    case 32:
+    case EffectChipPiece:
         // A broken chip's piece, blinking over its last 24 frames.
         BlendAlpha(t < 25 ? t / 2 % 2 * 160 : 160);
         Sprite(x, y, 0.5, back, SheetCell(SheetBlock, e.value));
         break;
-    case 34: {
+    case EffectBurst: {
         const int32_t frame = WrapSub(16, t / 2);
         BlendMul(Ramp(t, 192, 5, 4, 29, 32, 4));
         SetDrawBright(0, 0, 0);
@@ -222,26 +223,26 @@ void DrawMainEffect(const ObjectRecord& e, int32_t sh) {
         }
         break;
     }
-    case 35: {
+    case EffectCharge: {
         const float scale = MulConst(static_cast<float>(t), 0.2);
         BlendAdd(Part(t, 64, 16));
         Sprite(x, y, scale, back, SheetCell(SheetEf12, 0));
         Sprite(x, y, scale, back, SheetCell(SheetEf12, 1));
         break;
     }
-    case 36:
+    case EffectSweepTrail:
         BlendAdd(Part(t, 96, 16));
         Sprite(x, y, Lin(rest16, 0.05, 2.0), SpinOf(WrapMul(8, f) % 256), SheetCell(SheetEf44, 1 + e.angle));
         break;
-    case 37:
+    case EffectBeamStrike:
         BlendAdd(Part(t, 255, 24));
         Sprite(x, y, 1.0, spin, SheetCell(SheetEf45, 0));
         BlendAdd(Part(t, 64, 24));
         Sprite(x, y, Lin(rest24, 0.03, 1.0), spin, SheetCell(SheetEf45, 0));
         break;
-    case 38:
-    case 39: {
-        const bool rings = e.kind == 38;
+    case EffectImpact:
+    case EffectRitual: {
+        const bool rings = e.kind == EffectImpact;
         const int g = rings ? SheetCell(SheetEf46, e.angle) : SheetCell(SheetEf43, 0);
         const double turn = rings ? 0 : SpinOf(WrapMul(8, f) % 256);
         BlendAdd(Part(t, rings ? 255 : 224, 32));
@@ -263,7 +264,7 @@ int32_t DigitCount(int32_t v) {
     return n;
 }
 
-// A site glow of kind 10 over its 48 frames; V 1 for a site made anti-purified.
+// A site glow over its 48 frames; V 1 for a site made anti-purified.
 void DrawSiteGlow(const ObjectRecord& e, int slot, int32_t sh) {
     const int32_t t = e.timer, v = e.value;
     const int32_t rest48 = WrapSub(48, t);
@@ -308,21 +309,21 @@ void DrawOverlayEffect(const ObjectRecord& e, int slot, int32_t sh) {
     const float x = e.x, y = e.y + static_cast<float>(sh);
     const double spin = SpinOf(e.angle);
     switch (e.kind) {
-    case 5: {
+    case EffectScorePopup: {
         const int32_t n = DigitCount(v);
         PopupBlend(t);
         Sprite(x - static_cast<float>(4 * n + 8), y - 1, 0.5, 0, GlyphCell(GlyphScoreSign));
         DrawNumber(x + static_cast<float>(4 * n), y, static_cast<uint32_t>(WrapMul(v, 10)), 0, 5, 1);
         break;
     }
-    case 9:
+    case EffectCompletionCue:
         BlendOpaque();
         Sprite(x, e.y, 1.0, 0, SheetCell(SheetEf09, 0));
         break;
-    case 10:
+    case EffectSiteGlow:
         DrawSiteGlow(e, slot, sh);
         break;
-    case 16: {
+    case EffectBoltGlow: {
         const double turn = SpinOf(WrapAdd(WrapMul(47, t), f) % 256);
         BlendMul(192);
         Sprite(x, y, 1.0, turn, SheetCell(SheetEf20b, 0));
@@ -332,17 +333,17 @@ void DrawOverlayEffect(const ObjectRecord& e, int slot, int32_t sh) {
         Sprite(x, y, 1.0, turn, SheetCell(SheetEf20, 0));
         break;
     }
-    case 19:
+    case EffectOrderIcon:
         if (t < 13)
             BlendAdd(Part(t, 255, 12));
         else
             BlendAlpha(255);
         Sprite(x, y, 1.0, 0, SheetCell(SheetEf27, e.param));
         break;
-    case 20:
+    case EffectSiteHitSpark:
         DrawSiteSpark(e, y, (BossPhase > 0 || RoamingActive != 0) && RoamingGroup == e.index);
         break;
-    case 21:
+    case EffectSiteHitFlash:
         if (t < 6) {
             BlendSub(Part(t, 204, 5));
             Sprite(x, y, Lin(WrapSub(8, t), 0.13, 0.2), spin, SheetCell(SheetEf02, 1));
@@ -351,16 +352,16 @@ void DrawOverlayEffect(const ObjectRecord& e, int slot, int32_t sh) {
             Sprite(x, y, Lin(WrapSub(8, t), 0.05, 0.9), spin, SheetCell(SheetEf02, 0));
         }
         break;
-    case 25:
+    case EffectLevelWord:
         if (t < 13)
             BlendAdd(Part(t, 255, 12));
         else
             BlendOpaque();
         Sprite(x, y, 1.0, 0, SheetCell(SheetFont14, e.angle));
         break;
-    case 29:
-    case 30: {
-        const bool count = e.kind == 30;
+    case EffectBonusPopup:
+    case EffectCountPopup: {
+        const bool count = e.kind == EffectCountPopup;
         const int32_t n = DigitCount(v);
         PopupBlend(t);
         if (BlinkBit() == 0) {
@@ -379,7 +380,7 @@ void DrawOverlayEffect(const ObjectRecord& e, int slot, int32_t sh) {
         BrightWhite();
         break;
     }
-    case 33: {
+    case EffectPartnerReady: {
         if (t > 32) {
             BlendAdd(Part(WrapSub(WrapMul(3, t), 96), 64, 16));
             Sprite(x, y, Lin(WrapSub(48, t), 0.1, 0.5), 0, SheetCell(SheetEf12, 1));

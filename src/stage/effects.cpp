@@ -69,7 +69,7 @@ void SpawnRisingSparks(float x, float y, int32_t phase, float vy, int32_t value)
         ObjectRecord* e = NextFreeEffect(slot);
         if (!e) return;
         const uint8_t d = static_cast<uint8_t>(WrapAdd(WrapMul(6, phase), 128 * k));
-        StartEffect(*e, 11, 42, x + SinTable[Dir(d)] / 256 * 56, y);
+        StartEffect(*e, EffectRisingSpark, 42, x + SinTable[Dir(d)] / 256 * 56, y);
         e->vy = vy;
         e->angle = d;
         e->value = value;
@@ -88,23 +88,23 @@ void SpawnEffect(float x, float y, uint8_t kind, int32_t life, uint8_t angle, fl
     e->vy = AlongY(angle, speed);
 }
 
-void SpawnHitSpark(const ObjectRecord& r) { SpawnSpunAt(r, 0, 8); }
-void SpawnWallSpark(const ObjectRecord& r) { SpawnSpunAt(r, 3, 6); }
-void SpawnBoltTrail(const ObjectRecord& r) { SpawnSpunAt(r, 15, 12); }
-void SpawnGrabSparkle(const ObjectRecord& r) { SpawnSpunAt(r, 4, 16); }
+void SpawnHitSpark(const ObjectRecord& r) { SpawnSpunAt(r, EffectHitSpark, 8); }
+void SpawnWallSpark(const ObjectRecord& r) { SpawnSpunAt(r, EffectWallSpark, 6); }
+void SpawnBoltTrail(const ObjectRecord& r) { SpawnSpunAt(r, EffectBoltTrail, 12); }
+void SpawnGrabSparkle(const ObjectRecord& r) { SpawnSpunAt(r, EffectGrabSparkle, 16); }
 
 void SpawnBoltLaunch(const ObjectRecord& r) {
     int slot = 0;
     ObjectRecord* e = NextFreeEffect(slot);
     if (!e) return;
-    StartEffect(*e, 17, 16, r.x, r.y);
+    StartEffect(*e, EffectLaunchFlash, 16, r.x, r.y);
     GetRand(43);  // drawn and not kept; replays depend on the draw
     e->facing = GetRand(1) != 0;
     e->angle = static_cast<uint8_t>(GetRand(255));
     e->param = r.param;
     e = NextFreeEffect(slot);
     if (!e) return;
-    StartEffect(*e, 16, 600, r.x, r.y);
+    StartEffect(*e, EffectBoltGlow, 600, r.x, r.y);
     e->angle = static_cast<uint8_t>(GetRand(255));
     e->param = r.param;
 }
@@ -114,9 +114,9 @@ void SpawnKillBurst(const ObjectRecord& r, int32_t mode) {
     ObjectRecord* e = NextFreeEffect(slot);
     if (!e) return;
     if (mode == 1)
-        StartEffect(*e, 13, 16, r.x, r.y);
+        StartEffect(*e, EffectSmallBurst, 16, r.x, r.y);
     else
-        StartEffect(*e, 1, 36, r.x, r.y);
+        StartEffect(*e, EffectKillSmoke, 36, r.x, r.y);
     GetRand(43);  // drawn and not kept
     e->facing = GetRand(1) != 0;
     e->angle = static_cast<uint8_t>(GetRand(255));
@@ -124,7 +124,7 @@ void SpawnKillBurst(const ObjectRecord& r, int32_t mode) {
     if (mode == 1 || mode == 2) return;
     e = NextFreeEffect(slot);
     if (!e) return;
-    StartEffect(*e, 2, 16, r.x, r.y);
+    StartEffect(*e, EffectKillFlash, 16, r.x, r.y);
     e->angle = static_cast<uint8_t>(GetRand(255));
 }
 
@@ -135,7 +135,7 @@ void SpawnChipDebris(int32_t column, int32_t row) {
     for (int i = 0; i < 4; ++i) {
         ObjectRecord* e = NextFreeEffect(slot);
         if (!e) return;
-        StartEffect(*e, 32, 48, 0, 0);
+        StartEffect(*e, EffectChipPiece, 48, 0, 0);
         const float side = i < 2 ? 1 : -1;
         e->vx = Single(0.5 + Single(0.05 * GetRand(16))) * side;
         e->vy = Single(-4 - Single(0.2 * GetRand(16)));
@@ -146,7 +146,7 @@ void SpawnChipDebris(int32_t column, int32_t row) {
     }
     ObjectRecord* e = NextFreeEffect(slot);
     if (!e) return;
-    StartEffect(*e, 31, 16, static_cast<float>(WrapAdd(left, 16)), static_cast<float>(WrapAdd(top, 16)));
+    StartEffect(*e, EffectChipDust, 16, static_cast<float>(WrapAdd(left, 16)), static_cast<float>(WrapAdd(top, 16)));
     e->angle = static_cast<uint8_t>(GetRand(255));
 }
 
@@ -155,7 +155,7 @@ void SpawnSiteHitBurst(const SiteRecord& site) {
     for (int i = 0; i < 4; ++i) {
         ObjectRecord* e = NextFreeEffect(slot);
         if (!e) return;
-        StartEffect(*e, 20, 32, site.x, site.y);
+        StartEffect(*e, EffectSiteHitSpark, 32, site.x, site.y);
         const uint8_t d = static_cast<uint8_t>(64 * i + GetRand(43));
         e->vx = CosTable[Dir(d)] / 256 * Single(8 + Single(0.2 * GetRand(16)));
         e->vy = AddConst(SinTable[Dir(d)] / 256 * Single(8 + Single(0.2 * GetRand(16))), 1.0);
@@ -173,21 +173,21 @@ void SpawnSiteHitBurst(const SiteRecord& site) {
     }
     ObjectRecord* e = NextFreeEffect(slot);
     if (!e) return;
-    StartEffect(*e, 21, 16, site.x, site.y);
+    StartEffect(*e, EffectSiteHitFlash, 16, site.x, site.y);
     e->angle = static_cast<uint8_t>(GetRand(255));
 }
 
 void SpawnFootPuff(const ObjectRecord& r, uint8_t a) {
     ObjectRecord* e = FirstFreeEffect();
     if (!e) return;
-    StartEffect(*e, 14, 16, r.x, r.y + 30);
+    StartEffect(*e, EffectFootPuff, 16, r.x, r.y + 30);
     e->angle = a;
 }
 
 void SpawnThrowFlash(const ObjectRecord& r, uint8_t a) {
     ObjectRecord* e = FirstFreeEffect();
     if (!e) return;
-    StartEffect(*e, 17, 16, r.x + 28 - static_cast<float>(56 * r.facing), r.y - 16);
+    StartEffect(*e, EffectLaunchFlash, 16, r.x + 28 - static_cast<float>(56 * r.facing), r.y - 16);
     e->angle = static_cast<uint8_t>(a + 192);
     e->vx = AlongX(static_cast<uint8_t>(a + 128), 3);
     e->vy = AlongY(static_cast<uint8_t>(a + 128), 3);
@@ -196,7 +196,7 @@ void SpawnThrowFlash(const ObjectRecord& r, uint8_t a) {
 void SpawnDashTrail(const ObjectRecord& r, uint8_t a) {
     ObjectRecord* e = FirstFreeEffect();
     if (!e) return;
-    StartEffect(*e, 18, 16, r.x, r.y);
+    StartEffect(*e, EffectDashTrail, 16, r.x, r.y);
     e->angle = static_cast<uint8_t>(a + 192);
     e->vx = AlongX(static_cast<uint8_t>(a + 128), 3);
     e->vy = AlongY(static_cast<uint8_t>(a + 128), 3);
@@ -214,7 +214,7 @@ void SpawnFusionSparks(const ObjectRecord& r) {
 void SpawnOrderIcon(const ObjectRecord& r) {
     ObjectRecord* e = FirstFreeEffect();
     if (!e) return;
-    StartEffect(*e, 19, 48, r.x, r.y - 50);
+    StartEffect(*e, EffectOrderIcon, 48, r.x, r.y - 50);
     e->vy = -8.0f;
     e->param = static_cast<uint8_t>(Partner.group - 2);
 }
@@ -223,7 +223,7 @@ void SpawnSiteSmoke(const SiteRecord& site, int32_t strong) {
     ObjectRecord* e = FirstFreeEffect();
     if (!e) return;
     e->state = 1;
-    e->kind = 6;
+    e->kind = EffectSiteSmoke;
     e->timer = 32;
     e->angle = static_cast<uint8_t>(GetRand(255));
     e->vy = Single(-2 - Single(0.2 * GetRand(8)));
@@ -245,7 +245,7 @@ void SpawnSiteMote(const SiteRecord& site, int32_t strong) {
     ObjectRecord* e = FirstFreeEffect();
     if (!e) return;
     e->state = 1;
-    e->kind = 7;
+    e->kind = EffectSiteMote;
     e->timer = 32;
     e->angle = static_cast<uint8_t>(GetRand(24) - 12);
     e->vy = Single(Single(0.2 * GetRand(8)) - 1);
@@ -266,27 +266,27 @@ void SpawnSiteMote(const SiteRecord& site, int32_t strong) {
 void SpawnScreenTint(int32_t life) {
     ObjectRecord* e = FirstFreeEffect();
     if (!e) return;
-    StartEffect(*e, 8, life, CameraX, CameraY);
+    StartEffect(*e, EffectScreenTint, life, CameraX, CameraY);
 }
 
 void SpawnCompletionCue(const ObjectRecord& r) {
     ObjectRecord* e = FirstFreeEffect();
     if (!e) return;
-    StartEffect(*e, 9, 48, r.x - 48, r.y + 16);
+    StartEffect(*e, EffectCompletionCue, 48, r.x - 48, r.y + 16);
     e->angle = static_cast<uint8_t>(GetRand(255));
 }
 
 void SpawnCompletionCue(const SiteRecord& site) {
     ObjectRecord* e = FirstFreeEffect();
     if (!e) return;
-    StartEffect(*e, 9, 48, site.x - 48, site.y + 16);
+    StartEffect(*e, EffectCompletionCue, 48, site.x - 48, site.y + 16);
     e->angle = static_cast<uint8_t>(GetRand(255));
 }
 
 void SpawnSiteGlow(const SiteRecord& site) {
     ObjectRecord* e = FirstFreeEffect();
     if (!e) return;
-    StartEffect(*e, 10, 48, site.x, site.y);
+    StartEffect(*e, EffectSiteGlow, 48, site.x, site.y);
     e->angle = static_cast<uint8_t>(GetRand(255));
     e->value = site.state == 6 ? 1 : 0;
 }
@@ -294,7 +294,7 @@ void SpawnSiteGlow(const SiteRecord& site) {
 void SpawnFusionGlow(const ObjectRecord& r) {
     ObjectRecord* e = FirstFreeEffect();
     if (!e) return;
-    StartEffect(*e, 10, 48, r.x, r.y);
+    StartEffect(*e, EffectSiteGlow, 48, r.x, r.y);
     e->angle = static_cast<uint8_t>(GetRand(255));
     e->value = 0;  // the site glow's plain variant
 }
@@ -303,9 +303,9 @@ void SpawnTrackingCue(const ObjectRecord& r, int32_t flag) {
     ObjectRecord* e = FirstFreeEffect();
     if (!e) return;
     if (flag == 1)
-        StartEffect(*e, 27, 420, r.x, r.y + 8);
+        StartEffect(*e, EffectGatherCue, 420, r.x, r.y + 8);
     else
-        StartEffect(*e, 12, 128, r.x, r.y + 8);
+        StartEffect(*e, EffectDyingCue, 128, r.x, r.y + 8);
     e->angle = static_cast<uint8_t>(GetRand(255));
     e->speed = Single(1.0 + Single(0.01 * GetRand(16)));
     e->value = r.index;
@@ -314,7 +314,7 @@ void SpawnTrackingCue(const ObjectRecord& r, int32_t flag) {
 void SpawnNumberPopup(float x, float y, int32_t value, int32_t style) {
     ObjectRecord* e = FirstFreeEffect();
     if (!e) return;
-    const uint8_t kind = style >= 1 ? static_cast<uint8_t>(WrapAdd(28, style)) : 5;
+    const uint8_t kind = style >= 1 ? static_cast<uint8_t>(WrapAdd(EffectBonusPopup - 1, style)) : EffectScorePopup;
     StartEffect(*e, kind, 48, x, y - 16);
     e->vy = -3.0f;
     e->value = value;
@@ -352,7 +352,7 @@ void SpawnTitleParticle(int32_t cell, int32_t n) {
 
 namespace {
 
-// A kind-24 or kind-25 glow ends once its site is at full level again, unless it is the
+// A site's level rings or word end once its site is at full level again, unless it is the
 // one turned glow (angle other than 0). A slot outside the table is no site.
 bool SiteGlowEnds(const ObjectRecord& e) {
     const int32_t slot = TruncToI32(e.speed);
@@ -364,27 +364,27 @@ bool SiteGlowEnds(const ObjectRecord& e) {
 // and the count-down still run for it this frame.
 void ApplyEffectRule(ObjectRecord& e) {
     switch (e.kind) {
-    case 1:
+    case EffectKillSmoke:
         e.vx = MulConst(e.vx, 0.85);
         e.vy = MulConst(e.vy, 0.85);
         break;
-    case 5:
-    case 19:
-    case 29:
-    case 30:
+    case EffectScorePopup:
+    case EffectOrderIcon:
+    case EffectBonusPopup:
+    case EffectCountPopup:
         e.vy = MulConst(e.vy, 0.85);
         break;
-    case 7: {
+    case EffectSiteMote: {
         if (GetRand(3) < 3) e.vy = AddConst(e.vy, -0.01);
         const int32_t drift = GetRand(2) - 1;
         e.vx = AddConst(e.vx, Single(drift * 0.02));
         break;
     }
-    case 8:
+    case EffectScreenTint:
         e.x = CameraX;
         e.y = CameraY;
         break;
-    case 12:
+    case EffectDyingCue:
         // The dying hostile it marks; a slot outside the pool is never live.
         if (e.value < 0 || e.value >= HostilePoolSize) {
             e.state = 0;
@@ -394,11 +394,11 @@ void ApplyEffectRule(ObjectRecord& e) {
         e.y = HostilePool[e.value].y + 8;
         if (HostilePool[e.value].state == 0) e.state = 0;
         break;
-    case 14:
+    case EffectFootPuff:
         // A hovering heroine leaves a chain of puffs.
         if (HoverState > 0 && e.timer == 8) SpawnFootPuff(Heroine, 0);
         break;
-    case 16:
+    case EffectBoltGlow:
         // The bolt it rides; slot 255 lies past the pool and is never live.
         if (e.param >= PlayerSidePoolSize) {
             e.state = 0;
@@ -408,19 +408,19 @@ void ApplyEffectRule(ObjectRecord& e) {
         e.y = PlayerSidePool[e.param].y;
         if (PlayerSidePool[e.param].state == 0) e.state = 0;
         break;
-    case 20:
+    case EffectSiteHitSpark:
         if (GetRand(3) < 3) e.vy = AddConst(e.vy, -0.01);
         e.vx = MulConst(e.vx, 0.95);
         break;
-    case 23:
+    case EffectGatherSpark:
         if (Partner.timer > 820) e.state = 0;
         break;
-    case 24:
+    case EffectLevelShade:
         if (SiteGlowEnds(e)) e.state = 0;
         e.vx = 0;
         e.vy = 0;
         break;
-    case 25:
+    case EffectLevelWord:
         if (SiteGlowEnds(e)) e.state = 0;
         if (e.timer >= 63) {
             e.vx = 0;
@@ -429,7 +429,7 @@ void ApplyEffectRule(ObjectRecord& e) {
             e.vy = MulConst(e.vy, 0.9);
         }
         break;
-    case 26: {
+    case EffectCompletionBurst: {
         // The turning sense is kept in the tenths of speed.
         const uint8_t turn = static_cast<uint8_t>(e.timer / 8 + 1);
         if (TruncToI32(e.speed * 10) % 2 != 0)
@@ -440,21 +440,21 @@ void ApplyEffectRule(ObjectRecord& e) {
         e.vy = MulConst(e.vy, 0.92);
         break;
     }
-    case 27:
+    case EffectGatherCue:
         if ((Heroine.state == 3 && Heroine.kind == 11 && Heroine.timer > 16) ||
             (Partner.state == 4 && Partner.kind == 7 && Partner.timer < 108))
             e.state = 0;
         break;
-    case 32:
+    case EffectChipPiece:
         e.vy = AddConst(e.vy, 0.4);
         e.vx = MulConst(e.vx, 0.99);
         e.angle = static_cast<uint8_t>(e.facing == 0 ? e.angle + 4 : e.angle - 4);
         break;
-    case 33:
+    case EffectPartnerReady:
         e.x = Partner.x;
         e.y = Partner.y - 10;
         break;
-    case 35:
+    case EffectCharge:
         if (const ObjectRecord* boss = BossRecord()) {
             e.x = boss->x;
             e.y = boss->y - 10;

@@ -7,6 +7,51 @@
 
 #include "stage/stage_pools.h"
 
+// What an effect record shows; its rule in UpdateEffects and its picture go by this.
+enum EffectKind : uint8_t {
+    EffectHitSpark = 0,
+    EffectKillSmoke = 1,      // the large kill burst's smoke
+    EffectKillFlash = 2,      // the flash beside it
+    EffectWallSpark = 3,
+    EffectGrabSparkle = 4,
+    EffectScorePopup = 5,
+    EffectSiteSmoke = 6,
+    EffectSiteMote = 7,
+    EffectScreenTint = 8,     // over the whole screen, following the camera
+    EffectCompletionCue = 9,
+    EffectSiteGlow = 10,
+    EffectRisingSpark = 11,   // over a site being taken or a fusion
+    EffectDyingCue = 12,      // following a dying hostile
+    EffectSmallBurst = 13,
+    EffectFootPuff = 14,
+    EffectBoltTrail = 15,
+    EffectBoltGlow = 16,      // riding its bolt
+    EffectLaunchFlash = 17,   // a bolt's launch or a throw
+    EffectDashTrail = 18,
+    EffectOrderIcon = 19,
+    EffectSiteHitSpark = 20,
+    EffectSiteHitFlash = 21,
+    EffectSiteShade = 22,     // a top-level site's darkening smoke
+    EffectGatherSpark = 23,   // drawn in to the gathering partner
+    EffectLevelShade = 24,    // a site reaching a level: the darkening rings
+    EffectLevelWord = 25,     // and the word that rises from it
+    EffectCompletionBurst = 26,
+    EffectGatherCue = 27,     // over the partner's gathering
+    EffectPartnerBlast = 28,
+    EffectBonusPopup = 29,    // the number pop-up's style 1
+    EffectCountPopup = 30,    // and style 2
+    EffectChipDust = 31,
+    EffectChipPiece = 32,
+    EffectPartnerReady = 33,  // the word dropping onto the partner when its order cooldown ends
+    EffectBurst = 34,
+    EffectCharge = 35,
+    EffectSweepTrail = 36,
+    EffectBeamStrike = 37,
+    EffectImpact = 38,
+    EffectRitual = 39,
+    EffectKindCount = 40,
+};
+
 // First free effect record: kind, life, position, angle and speed, moving along the angle.
 // No random draw.
 void SpawnEffect(float x, float y, uint8_t kind, int32_t life, uint8_t angle, float speed);
@@ -38,7 +83,8 @@ void SpawnSiteGlow(const SiteRecord& site);
 void SpawnFusionGlow(const ObjectRecord& r);
 // flag 1: the long cue of the partner's gathering; else the cue over a dying hostile.
 void SpawnTrackingCue(const ObjectRecord& r, int32_t flag);
-// A rising number: style 0 kind 5, style n above 0 kind 28 + n. No draw.
+// A rising number: style 0 EffectScorePopup, style n above 0 kind EffectBonusPopup - 1 + n.
+// No draw.
 void SpawnNumberPopup(float x, float y, int32_t value, int32_t style);
 
 // One background particle in quarter `cell` (0..3) of the drawer's region, living

@@ -83,8 +83,8 @@ void CompletionBursts(float x, float y, int32_t r, int32_t first, float radius, 
         const int32_t g = GetRand(12);
         const float s = Single(static_cast<double>(MulConst(static_cast<float>(g), 0.1)) + speed);
         const uint8_t a = static_cast<uint8_t>(r + first + 51 * i);
-        SpawnEffect(x + CosTable[Dir(a)] / 256 * radius, Offset(y + SinTable[Dir(a)] / 256 * radius, -22), 26, 56,
-                    a, s);
+        SpawnEffect(x + CosTable[Dir(a)] / 256 * radius, Offset(y + SinTable[Dir(a)] / 256 * radius, -22),
+                    EffectCompletionBurst, 56, a, s);
     }
 }
 
@@ -398,7 +398,7 @@ void Fusion(ObjectRecord& h, int32_t t) {
         RaiseShake(28);
         SlowMotion = 16;
         PlaySoundEffect(SeMiso2, DX_PLAYTYPE_BACK);
-        if (n >= 100) UnlockMiracle(14);
+        if (n >= 100) UnlockMiracle(MiracleBigFusion);
     }
     if (t == 42) {
         h.counter = 120;

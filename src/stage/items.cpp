@@ -16,7 +16,6 @@
 namespace {
 
 constexpr uint8_t ActorLastPickingState = 6;
-constexpr int MiracleFullTraining = 15;
 constexpr int32_t EmoteGlad = 3;
 
 void PushTrail(ObjectRecord& r) {

@@ -82,7 +82,7 @@ void TriggerMessage(uint8_t kind, uint8_t id) {
             ProgressBlock.NewsRead[id] = 1;
             // A foreign data.sav may hold any count; it stops at the top.
             if (ProgressBlock.NewsReadCount < INT32_MAX) ProgressBlock.NewsReadCount += 1;
-            if (ProgressBlock.NewsReadCount >= 108) UnlockMiracle(11);
+            if (ProgressBlock.NewsReadCount >= 108) UnlockMiracle(MiracleNewsReader);
             break;
         case 5:
             if (HoldsGame(kind, id)) {

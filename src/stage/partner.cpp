@@ -49,7 +49,7 @@ void UpdatePartner(ObjectRecord& p) {
     ++p.timer;
     if (p.freeze > 0) {
         --p.freeze;
-        if (p.freeze == 0) SpawnEffect(p.x, Sub(p.y, 10), 33, 48, 0, 0);
+        if (p.freeze == 0) SpawnEffect(p.x, Sub(p.y, 10), EffectPartnerReady, 48, 0, 0);
     }
     for (int i = 7; i > 0; --i) {
         p.trailX[i] = p.trailX[i - 1];

@@ -195,7 +195,7 @@ void GatherOrder(ObjectRecord& p, int32_t t) {
                 const uint8_t a = static_cast<uint8_t>(GetRand(63) + 64 * i);
                 const float ex = p.x - CosTable[Dir(a)] / 256 * s * 32;
                 const float ey = Offset(p.y - SinTable[Dir(a)] / 256 * s * 32, -10);
-                SpawnEffect(ex, ey, 23, 32, a, s);
+                SpawnEffect(ex, ey, EffectGatherSpark, 32, a, s);
             }
         }
         if (t < 820 && t % 24 == 1) PlaySoundEffect(t < 400 ? SeFusion : t < 600 ? SeFusionb : SeFusionc, DX_PLAYTYPE_BACK);
@@ -257,7 +257,7 @@ void FailedGathering(ObjectRecord& p, int32_t t) {
         StopSoundMem(BgmHandle);
         PlaySoundEffect(SeBomb, DX_PLAYTYPE_BACK);
         RaiseShake(48);
-        UnlockMiracle(9);
+        UnlockMiracle(MiracleCriticalFusion);
     }
 }
 
@@ -327,7 +327,7 @@ void SpawnFromActor(ObjectRecord* r, const ObjectRecord* actor, int32_t kind, in
         r->vx = r->vy = 0;
         r->param = 0;
         RaiseShake(28);
-        SpawnEffect(r->x, r->y, 28, 24, 0, 0);
+        SpawnEffect(r->x, r->y, EffectPartnerBlast, 24, 0, 0);
         PlayDirect(SeOshot3);
         break;
     default:

@@ -7,6 +7,7 @@
 
 #include "frame/frame_state.h"
 #include "platform/DxLib.h"
+#include "stage/draw_notation.h"
 #include "stage/heroine.h"
 #include "stage/heroine_actions.h"
 #include "stage/hostiles.h"
@@ -20,55 +21,45 @@
 
 namespace {
 
-double Spin(int32_t k) { return (256 - k) * 0.0245436875; }
 // (n) mod 256 with the dividend's sign, from a sum or product that may wrap.
 int32_t Mod256(int32_t n) { return n % 256; }
-
-void Alpha(int32_t p) { SetDrawBlendMode(DX_BLENDMODE_ALPHA, p); }
-void Add(int32_t p) { SetDrawBlendMode(DX_BLENDMODE_ADD, p); }
-
-int32_t BlinkBit() { return (SceneFrame / 2) % 2; }
-
-void Sprite(float x, float y, double scale, double angle, int slot, int frame) {
-    DrawRotaGraphWorld(x, y, scale, angle, SheetCell(slot, frame), 1, 0, 1);
-}
 
 bool InView(const ObjectRecord& r) {
     return std::fabs(r.x - (CameraX + 272)) <= 450 && std::fabs(r.y - (CameraY + 240)) <= 280;
 }
 
 void DrawShot(const ObjectRecord& r, float y, int32_t t) {
-    const double spin = Spin(Mod256(WrapAdd(SceneFrame, WrapMul(8, t))));
+    const double spin = SpinOf(Mod256(WrapAdd(SceneFrame, WrapMul(8, t))));
     const int frame = r.param == 0 ? 0 : 1;
-    Alpha(224);
-    Sprite(r.x, y, 0.55, spin, SheetDl, frame);
-    Add(r.param == 0 ? 192 : 160);
-    Sprite(r.x, y, r.param == 0 ? 0.6 : 1.0, spin, SheetDl, frame);
+    BlendAlpha(224);
+    Sprite(r.x, y, 0.55, spin, SheetCell(SheetDl, frame));
+    BlendAdd(r.param == 0 ? 192 : 160);
+    Sprite(r.x, y, r.param == 0 ? 0.6 : 1.0, spin, SheetCell(SheetDl, frame));
 }
 
 void DrawHomingShot(const ObjectRecord& r, int32_t sh, int32_t t) {
     for (int j = 0; j < 8; ++j) {
         if (t < 8 - j) continue;
-        Add(16 * j);
+        BlendAdd(16 * j);
         const float scale = Single(Single(j * 0.05) + 0.5);
         Sprite(static_cast<float>(r.trailX[7 - j]), static_cast<float>(r.trailY[7 - j] + sh), scale,
-               Spin(Mod256(WrapAdd(SceneFrame, WrapMul(12, WrapSub(t, j))))), SheetDl, 0);
+               SpinOf(Mod256(WrapAdd(SceneFrame, WrapMul(12, WrapSub(t, j))))), SheetCell(SheetDl, 0));
     }
     const float y = r.y + static_cast<float>(sh);
-    const double spin = Spin(Mod256(WrapAdd(SceneFrame, WrapMul(12, t))));
-    Alpha(224);
-    Sprite(r.x, y, 0.55, spin, SheetDl, 0);
-    Add(160);
-    Sprite(r.x, y, 1.0, spin, SheetDl, 0);
+    const double spin = SpinOf(Mod256(WrapAdd(SceneFrame, WrapMul(12, t))));
+    BlendAlpha(224);
+    Sprite(r.x, y, 0.55, spin, SheetCell(SheetDl, 0));
+    BlendAdd(160);
+    Sprite(r.x, y, 1.0, spin, SheetCell(SheetDl, 0));
 }
 
 void DrawField(const ObjectRecord& r, float y, int32_t t) {
     const int32_t a = t > 464 ? WrapSub(480, t) : 16;
-    const double spin = Spin(Mod256(WrapMul(143, t)));
-    Add(WrapMul(a, 192) / 16);
-    Sprite(r.x, y, Single(Single((t / 2) % 2 * 0.02) + 1.7), spin, SheetEf24, 0);
-    Add(WrapMul((8 - t % 8) * 36 / 8, a) / 16);
-    Sprite(r.x, y, Single(Single(t % 8 * 0.1) + 1.7), spin, SheetEf24, 0);
+    const double spin = SpinOf(Mod256(WrapMul(143, t)));
+    BlendAdd(WrapMul(a, 192) / 16);
+    Sprite(r.x, y, Single(Single((t / 2) % 2 * 0.02) + 1.7), spin, SheetCell(SheetEf24, 0));
+    BlendAdd(WrapMul((8 - t % 8) * 36 / 8, a) / 16);
+    Sprite(r.x, y, Single(Single(t % 8 * 0.1) + 1.7), spin, SheetCell(SheetEf24, 0));
 }
 
 int32_t OrderIconFrame(int32_t order) { return order - 2; }
@@ -80,24 +71,24 @@ void DrawGauge(float cx, float cy, int32_t percent, bool ending, int32_t t) {
     SetDrawMode(DX_DRAWMODE_BILINEAR);
     const int fill = SheetCell(SheetEf14, 0), ring = SheetCell(SheetEf15, 0);
     if (!ending) {
-        Alpha(pulse * 48);
+        BlendAlpha(pulse * 48);
         DrawCircleGaugeWorld(cx, cy, p, fill, 1);
-        Add(128 - 56 * b);
+        BlendAdd(128 - 56 * b);
         DrawCircleGaugeWorld(cx, cy, p, fill, 1);
-        Add(224);
+        BlendAdd(224);
         DrawCircleGaugeWorld(cx, cy, 100, ring, 1);
-        Alpha(224);
+        BlendAlpha(224);
         DrawCircleGaugeWorld(cx, cy, 100, ring, 1);
     } else if (t <= 32) {
         const int32_t v = pulse * (32 - t) * 80 / 32;
         const int32_t w = (32 - t) * 224 / 32;
-        Alpha(v);
+        BlendAlpha(v);
         DrawCircleGaugeWorld(cx, cy, p, fill, 1);
-        Add(v);
+        BlendAdd(v);
         DrawCircleGaugeWorld(cx, cy, p, fill, 1);
-        Add(w);
+        BlendAdd(w);
         DrawCircleGaugeWorld(cx, cy, 100, ring, 1);
-        Alpha(w);
+        BlendAlpha(w);
         DrawCircleGaugeWorld(cx, cy, 100, ring, 1);
     }
     SetDrawMode(DX_DRAWMODE_NEAREST);
@@ -131,23 +122,24 @@ void DrawOrderSelector(int32_t sh) {
         else
             dy = sign * ((v % 10) * (v % 10) / 2);
         const int32_t g = Partner.group;
-        Alpha(64);
-        Sprite(h.x, y, 1.0, Spin(Mod256(WrapMul(2, SceneFrame))), SheetEf26, 0);
-        Alpha(255);
-        Sprite(h.x + static_cast<float>(dx), y + static_cast<float>(dy), 1.0, 0, SheetEf27, OrderIconFrame(g));
+        BlendAlpha(64);
+        Sprite(h.x, y, 1.0, SpinOf(Mod256(WrapMul(2, SceneFrame))), SheetCell(SheetEf26, 0));
+        BlendAlpha(255);
+        Sprite(h.x + static_cast<float>(dx), y + static_cast<float>(dy), 1.0, 0,
+               SheetCell(SheetEf27, OrderIconFrame(g)));
         const int32_t previous = g - 1 < 2 ? 5 : g - 1, next = g + 1 > 5 ? 2 : g + 1;
-        Alpha(192);
+        BlendAlpha(192);
         const float sideY = y + static_cast<float>(dy / 4);
-        Sprite(h.x - 48 + static_cast<float>(dx / 4), sideY, 0.5, 0, SheetEf27, OrderIconFrame(previous));
-        Sprite(h.x + 48 + static_cast<float>(dx / 4), sideY, 0.5, 0, SheetEf27, OrderIconFrame(next));
+        Sprite(h.x - 48 + static_cast<float>(dx / 4), sideY, 0.5, 0, SheetCell(SheetEf27, OrderIconFrame(previous)));
+        Sprite(h.x + 48 + static_cast<float>(dx / 4), sideY, 0.5, 0, SheetCell(SheetEf27, OrderIconFrame(next)));
         if (Partner.freeze > 0 || (g == 5 && !AnySpiritAlive())) {
-            Alpha(128);
-            Sprite(h.x, y, 1.0, 0, SheetEf36, 0);
+            BlendAlpha(128);
+            Sprite(h.x, y, 1.0, 0, SheetCell(SheetEf36, 0));
         }
     } else if (h.kind == ActionOrderGiven && h.timer < 16) {
-        Alpha((16 - h.timer) * 64 / 16);
-        Sprite(h.x, y, Single(Single(h.timer * 0.1) + 1.0), Spin(Mod256(WrapMul(2, WrapAdd(h.timer, SceneFrame)))),
-               SheetEf26, 0);
+        BlendAlpha((16 - h.timer) * 64 / 16);
+        Sprite(h.x, y, Single(Single(h.timer * 0.1) + 1.0), SpinOf(Mod256(WrapMul(2, WrapAdd(h.timer, SceneFrame)))),
+               SheetCell(SheetEf26, 0));
     }
 }
 
@@ -169,7 +161,7 @@ void DrawActionPrompts(int32_t sh) {
     ObjectRecord& h = Heroine;
     if (h.state >= HeroineActing) return;
     const float w = SinTable[(4 * (SceneFrame % 64)) % 128] / 256 * 8;
-    Alpha(224);
-    if (FindSiteNear(&h, 42, 1)) Sprite(h.x, h.y - 34 + w + static_cast<float>(sh), 1.0, 0, SheetFont15, 0);
-    if (IsFusionInRange(h)) Sprite(h.x, h.y + 34 + w + static_cast<float>(sh), 1.0, 0, SheetFont15, 0);
+    BlendAlpha(224);
+    if (FindSiteNear(&h, 42, 1)) Sprite(h.x, h.y - 34 + w + static_cast<float>(sh), 1.0, 0, SheetCell(SheetFont15, 0));
+    if (IsFusionInRange(h)) Sprite(h.x, h.y + 34 + w + static_cast<float>(sh), 1.0, 0, SheetCell(SheetFont15, 0));
 }

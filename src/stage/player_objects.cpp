@@ -398,7 +398,7 @@ void StrikeHostiles(ObjectRecord& obj, uint8_t kind) {
             h.state = 0;
         } else if (h.kind == HostileMineBurst) {
             h.state = 0;
-            SpawnEffect(h.x, h.y, 34, 32, static_cast<uint8_t>(GetRand(255)), 0);
+            SpawnEffect(h.x, h.y, EffectBurst, 32, static_cast<uint8_t>(GetRand(255)), 0);
             RaiseShake(8);
         } else {
             h.value = WrapSub(h.value, 1);
@@ -574,7 +574,7 @@ void AddTraining(int32_t k) {
     int32_t points = Partner.counter + k;
     if (points >= TrainingCap) {
         points = TrainingCap;
-        UnlockMiracle(15);
+        UnlockMiracle(MiracleFullTraining);
     }
     Partner.counter = static_cast<int16_t>(points);
 }

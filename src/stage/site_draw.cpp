@@ -6,6 +6,7 @@
 #include "frame/data_files.h"
 #include "frame/frame_state.h"
 #include "platform/DxLib.h"
+#include "stage/draw_notation.h"
 #include "stage/hud_draw.h"
 #include "frame/sheet_slots.h"
 #include "stage/sites.h"
@@ -13,11 +14,6 @@
 #include "stage/world_draw.h"
 
 namespace {
-
-double Spin(int32_t k) { return (256 - k) * 0.0245436875; }
-
-// The blink bit: every other pair of frames.
-int32_t Blink() { return SceneFrame / 2 % 2; }
 
 float Grown(int32_t steps, double base) { return Single(Single(steps * 0.1) + base); }
 
@@ -34,9 +30,9 @@ void LevelDigit(const SiteRecord& s, int32_t sh) {
 void DrawRing(const SiteRecord& s, int32_t sh) {
     const int32_t t = s.timer;
     const float y = s.y + static_cast<float>(sh);
-    const double arriving = Spin(static_cast<int32_t>(2 * (int64_t{SceneFrame} + 2 * int64_t{t} - 32) % 256));
-    const double turning = Spin(static_cast<int32_t>(2 * int64_t{SceneFrame} % 256));
-    const bool blinkOn = Blink() == 0;
+    const double arriving = SpinOf(static_cast<int32_t>(2 * (int64_t{SceneFrame} + 2 * int64_t{t} - 32) % 256));
+    const double turning = SpinOf(static_cast<int32_t>(2 * int64_t{SceneFrame} % 256));
+    const bool blinkOn = BlinkBit() == 0;
     switch (s.state) {
     case SiteIdle:
         if (t < 16) Ring(s, y, DX_BLENDMODE_ADD, (16 - t) * 128 / 16, Grown(t, 1.0), arriving);
@@ -76,12 +72,12 @@ void DrawTakenPieces(const SiteRecord& s, int32_t sh) {
         const float top = s.y - 15 - static_cast<float>(lift);
         if (t < fadeEnd) {
             SetDrawBlendMode(DX_BLENDMODE_ALPHA, t * 255 / fadeEnd);
-            DrawRotaGraphWorld(s.x, top + static_cast<float>(sh), 1.0, Spin(Turn[i]), graph, 1, 0, 1);
+            DrawRotaGraphWorld(s.x, top + static_cast<float>(sh), 1.0, SpinOf(Turn[i]), graph, 1, 0, 1);
         } else if (t < 56 + 8 * i) {
             const int32_t u = t - fadeEnd;
             SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 255);
             const int32_t fall = lift * u * u * u / 13824;
-            DrawRotaGraphWorld(s.x, top + static_cast<float>(fall) + static_cast<float>(sh), 1.0, Spin(Turn[i]),
+            DrawRotaGraphWorld(s.x, top + static_cast<float>(fall) + static_cast<float>(sh), 1.0, SpinOf(Turn[i]),
                                graph, 1, 0, 1);
         } else {
             SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 255);

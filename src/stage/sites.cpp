@@ -38,11 +38,6 @@ constexpr int32_t TakeFaithCap = 9999;
 constexpr uint8_t ActorActing = 3;
 constexpr uint8_t TakingActionFirst = 4;  // action kinds 4 (taking) and 5 (taken) on
 
-// Miracles of the clear.
-constexpr int MiracleLowAverageFaith = 13;
-constexpr int MiracleUntrainedPartner = 16;
-constexpr int MiracleNeverHit = 12;
-
 bool IsLive(const SiteRecord& s) { return s.state >= SiteIdle && s.state <= SiteTaken; }
 
 // Hostile objects of this site alive now, as 8 bits.
@@ -66,7 +61,7 @@ void ClearStage() {
     ChangeVolumeSoundMem(VolumeOfLevel(SettingsBlock.BgmLevel), SecondBgmHandle);
     PlaySoundMem(SecondBgmHandle, DX_PLAYTYPE_BACK, 1);
     PlaySoundEffect(SeFue, DX_PLAYTYPE_BACK);
-    UnlockMiracle(StageNumber);  // miracles 0..7 are the stage clears
+    UnlockMiracle(MiracleStageClear + StageNumber);
     if (CurrentRunRecord.avgFaith < 500) UnlockMiracle(MiracleLowAverageFaith);
     if (Partner.counter <= 0) UnlockMiracle(MiracleUntrainedPartner);
     if (HeroineWasHit == 0) UnlockMiracle(MiracleNeverHit);
@@ -78,7 +73,7 @@ void EmitSiteSmoke(const SiteRecord& site) {
         SpawnSiteSmoke(site, 0);
         if (site.level >= LevelFirstTier && site.timer % 8 == 1) {
             SpawnSiteSmoke(site, 1);
-            if (site.level >= LevelTopTier) SpawnEffect(site.x, site.y, 22, 24, 0, 0);
+            if (site.level >= LevelTopTier) SpawnEffect(site.x, site.y, EffectSiteShade, 24, 0, 0);
         }
     }
     if (site.timer % 8 == 3) {
@@ -379,6 +374,6 @@ void StrikeSite(SiteRecord& site, int32_t gain, uint8_t countdown) {
     }
     for (int i = 0; i < ReleaseSpawns; ++i) SpawnFromSite(10, &site);
     const auto slot = static_cast<float>(site.index);
-    SpawnEffect(site.x, site.y - 10, 24, 24, effectAngle, slot);
-    SpawnEffect(site.x, site.y - 10, 25, 64, effectAngle, slot);
+    SpawnEffect(site.x, site.y - 10, EffectLevelShade, 24, effectAngle, slot);
+    SpawnEffect(site.x, site.y - 10, EffectLevelWord, 64, effectAngle, slot);
 }

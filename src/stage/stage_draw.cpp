@@ -9,6 +9,7 @@
 #include "frame/resources.h"
 #include "platform/DxLib.h"
 #include "stage/camera.h"
+#include "stage/draw_notation.h"
 #include "stage/effect_draw.h"
 #include "stage/hostile_draw.h"
 #include "stage/hud_draw.h"
@@ -27,12 +28,6 @@
 uint8_t StagePaintingOff;
 
 namespace {
-
-// A 256-step angle k as the kit's rotation, turning the sprite the tables' way round.
-double Spin(int32_t k) { return (256 - k) * 0.0245436875; }
-double BackSpin(double k) { return k * 0.0245436875; }
-
-void Opaque() { SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 255); }
 
 // Ambient particles fade in over their first 48 frames and out over their last 48.
 void DrawAmbientParticles() {
@@ -69,7 +64,7 @@ void DrawEmotes(int32_t sh) {
         if (e.timer <= 15)
             SetDrawBlendMode(DX_BLENDMODE_ALPHA, e.timer * 255 / 16);
         else
-            Opaque();
+            BlendOpaque();
         // Before its first cell (a negative frame) an emote draws nothing.
         DrawRotaGraphWorld(owner->x, owner->y - 50 + static_cast<float>(sh), 1.0, 0,
                            SheetCell(SheetEmo01 + e.kind, EmoteFrame(e)), 1, 0, 1);
@@ -95,12 +90,12 @@ void DrawHeroine(int32_t sh) {
     if (ringTime > 0) {
         SetDrawBlendMode(DX_BLENDMODE_ADD, std::min(ringTime, 24) * 128 / 24);
         const int64_t g = GlobalFrame;
-        const double k = static_cast<double>((32 - g) % 32 * 8);
-        DrawRotaGraphWorld(h.x, y, 1.2, BackSpin(k), SheetCell(SheetEf05, 0), 1, 0, 1);
+        const auto k = static_cast<int32_t>((32 - g) % 32 * 8);
+        DrawRotaGraphWorld(h.x, y, 1.2, BackSpinOf(k), SheetCell(SheetEf05, 0), 1, 0, 1);
     }
-    Opaque();
+    BlendOpaque();
     if (h.state == 2 && f == 1 && HoverState != 1 && RidingPartner == 0)
-        DrawRotaGraphWorld(h.x + 20 - static_cast<float>(40 * h.facing), y, 1.0, Spin((h.timer / 2) % 8 * 32),
+        DrawRotaGraphWorld(h.x + 20 - static_cast<float>(40 * h.facing), y, 1.0, SpinOf((h.timer / 2) % 8 * 32),
                            SheetCell(SheetPl02b, 0), 1, turn, 1);
     const bool blinkedOut = RecoveryTimer > 0 && SceneFrame % 4 == 0;
     const int32_t row = HeroineBodyRow(h);
@@ -113,11 +108,11 @@ void DrawPartner(int32_t sh) {
     // State 0 is only a cleared record; it has no sheet.
     if (p.state < 1 || p.state > 4) return;
     const int32_t f = PartnerFrame(p);
-    Opaque();
+    BlendOpaque();
     if (p.state == 4 && p.kind == 6 && p.timer > 41) {
         // The launch: turned along the heroine's dash.
         const uint8_t a = p.facing == 0 ? Heroine.angle : static_cast<uint8_t>(Heroine.angle - 128);
-        DrawRotaGraphWorld(p.x, p.y + 4 + static_cast<float>(sh), 1.0, Spin(a), SheetCell(SheetPl53, f), 1,
+        DrawRotaGraphWorld(p.x, p.y + 4 + static_cast<float>(sh), 1.0, SpinOf(a), SheetCell(SheetPl53, f), 1,
                            1 - Heroine.facing, 1);
     } else {
         DrawRotaGraphWorld(p.x, p.y - 10 + static_cast<float>(sh), 1.0, 0, SheetCell(SheetPl50 + p.state - 1, f), 1,
@@ -146,7 +141,7 @@ void ReturnToTitle() {
 }
 
 bool DrawStagePrologue(int32_t* sh) {
-    Opaque();
+    BlendOpaque();
     if (ShakeCounter > 0) --ShakeCounter;
     *sh = ShakeOffset();
     UpdateCamera();
@@ -162,7 +157,7 @@ void PaintStage(int32_t sh) {
     DrawParallaxBackground(0, static_cast<float>(sh), BackgroundGraph, 1, 1);
     DrawAmbientParticles();
     DrawStageMap(0, -sh);
-    Opaque();
+    BlendOpaque();
     DrawSites(sh);
     DrawOrderAura(sh);
     DrawSpecialDarkening();
@@ -182,7 +177,7 @@ void PaintStage(int32_t sh) {
     DrawActionPrompts(sh);
     DrawGatheringAndSpecial(sh);
     DrawFlash();
-    Opaque();
+    BlendOpaque();
     SetDrawArea(0, 0, 640, 480);
     const int32_t s = HudSlide();
     DrawHudPanel(s);

@@ -25,7 +25,6 @@ namespace {
 
 constexpr int ChipBreakDamage = 12;
 constexpr int ChipBreakScore = 50;
-constexpr int MiracleAllChipsBroken = 10;
 
 int ClampSize(int32_t size) { return std::clamp<int32_t>(size, 0, MapMaxSize); }
 int ClampCount(uint8_t count) { return std::min<int>(count, 8); }

@@ -146,7 +146,7 @@ void UpdateStage() {
                 }
             }
         }
-        if (ProgressBlock.PlayFrames >= PlayTimeMiracleFrames) UnlockMiracle(18);
+        if (ProgressBlock.PlayFrames >= PlayTimeMiracleFrames) UnlockMiracle(MiracleLongPlay);
     }
 
     DrawStage();

@@ -5,6 +5,7 @@
 #include "frame/data_files.h"
 #include "frame/frame_state.h"
 #include "frame/resources.h"
+#include "stage/effects.h"
 #include "stage/message_window.h"
 #include "platform/DxLib.h"
 #include "platform/headless.h"
@@ -57,16 +58,21 @@ ObjectRecord& PlaceEffect(int slot, uint8_t kind, int32_t timer, float x, float 
 // Life of each effect kind as its spawner gives it, near enough for a picture.
 int32_t EffectLife(int kind) {
     switch (kind) {
-    case 0: case 21: return 8;
-    case 3: return 6;
-    case 1: return 36;
-    case 2: case 4: case 13: case 14: case 17: case 18: case 31: case 35: case 36: return 16;
-    case 5: case 10: case 29: case 30: case 32: case 33: return 48;
-    case 11: return 42;
-    case 15: return 12;
-    case 19: case 25: return 30;
-    case 22: case 24: case 28: case 37: return 24;
-    case 26: return 56;
+    case EffectHitSpark: case EffectSiteHitFlash: return 8;
+    case EffectWallSpark: return 6;
+    case EffectKillSmoke: return 36;
+    case EffectKillFlash: case EffectGrabSparkle: case EffectSmallBurst: case EffectFootPuff:
+    case EffectLaunchFlash: case EffectDashTrail: case EffectChipDust: case EffectCharge:
+    case EffectSweepTrail:
+        return 16;
+    case EffectScorePopup: case EffectSiteGlow: case EffectBonusPopup: case EffectCountPopup:
+    case EffectChipPiece: case EffectPartnerReady:
+        return 48;
+    case EffectRisingSpark: return 42;
+    case EffectBoltTrail: return 12;
+    case EffectOrderIcon: case EffectLevelWord: return 30;
+    case EffectSiteShade: case EffectLevelShade: case EffectPartnerBlast: case EffectBeamStrike: return 24;
+    case EffectCompletionBurst: return 56;
     default: return 32;
     }
 }
@@ -74,26 +80,26 @@ int32_t EffectLife(int kind) {
 // The fields a kind reads besides its timer.
 void DressEffect(ObjectRecord& e, int32_t k) {
     switch (e.kind) {
-    case 5: e.value = 15; break;
-    case 29: e.value = 120; break;
-    case 30: e.value = 7; break;
-    case 6: e.freeze = SheetEf28; e.value = 1; break;
-    case 20: e.freeze = SheetEf29; break;
-    case 7: e.freeze = SheetEf06; e.value = k / 4 % 20; break;
-    case 10: e.value = k / 48 % 2; break;
-    case 11: e.value = k / 32 % 2; break;
-    case 19: e.param = static_cast<uint8_t>(k / 30 % 4); break;
-    case 25: e.angle = static_cast<uint8_t>(k / 30 % 2); break;
-    case 32: e.value = 16; break;
-    case 36: e.angle = static_cast<uint8_t>(k / 16 % 8); break;
-    case 38: e.angle = static_cast<uint8_t>(k / 32 % 3); break;
+    case EffectScorePopup: e.value = 15; break;
+    case EffectBonusPopup: e.value = 120; break;
+    case EffectCountPopup: e.value = 7; break;
+    case EffectSiteSmoke: e.freeze = SheetEf28; e.value = 1; break;
+    case EffectSiteHitSpark: e.freeze = SheetEf29; break;
+    case EffectSiteMote: e.freeze = SheetEf06; e.value = k / 4 % 20; break;
+    case EffectSiteGlow: e.value = k / 48 % 2; break;
+    case EffectRisingSpark: e.value = k / 32 % 2; break;
+    case EffectOrderIcon: e.param = static_cast<uint8_t>(k / 30 % 4); break;
+    case EffectLevelWord: e.angle = static_cast<uint8_t>(k / 30 % 2); break;
+    case EffectChipPiece: e.value = 16; break;
+    case EffectSweepTrail: e.angle = static_cast<uint8_t>(k / 16 % 8); break;
+    case EffectImpact: e.angle = static_cast<uint8_t>(k / 32 % 3); break;
     default: break;
     }
 }
 
 // Every effect kind once, on a grid of 8 columns.
 void PlaceEffects(int32_t k) {
-    for (int kind = 0; kind < 40; ++kind) {
+    for (int kind = 0; kind < EffectKindCount; ++kind) {
         const int32_t life = EffectLife(kind);
         ObjectRecord& e = PlaceEffect(kind, static_cast<uint8_t>(kind), life - k % life,
                                       static_cast<float>(360 + 56 * (kind % 8)), static_cast<float>(300 + 84 * (kind / 8)));
@@ -239,9 +245,11 @@ void PlaceFullPools(int32_t k) {
     BossPhase = 2;
     // Every kind of both passes (the screen tint among them), then the small sparks,
     // trails and pop-ups of a busy fight.
-    const uint8_t busy[] = {5, 29, 30, 14, 23, 1, 3, 9, 19, 5, 0, 14};
+    const uint8_t busy[] = {EffectScorePopup,  EffectBonusPopup, EffectCountPopup, EffectFootPuff,
+                            EffectGatherSpark, EffectKillSmoke,  EffectWallSpark,  EffectCompletionCue,
+                            EffectOrderIcon,   EffectScorePopup, EffectHitSpark,   EffectFootPuff};
     for (int i = 0; i < EffectPoolSize; ++i) {
-        const uint8_t kind = i < 40 ? static_cast<uint8_t>(i) : busy[i % 12];
+        const uint8_t kind = i < EffectKindCount ? static_cast<uint8_t>(i) : busy[i % 12];
         const int32_t life = EffectLife(kind);
         ObjectRecord& e = PlaceEffect(i, kind, 1 + (i + k) % life, static_cast<float>(340 + i % 64 * 7),
                                       static_cast<float>(280 + i / 64 * 12));
