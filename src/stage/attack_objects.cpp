@@ -584,7 +584,7 @@ void SpawnBossAttack(int32_t pattern, const ObjectRecord* source, int32_t n) {
     o.index = static_cast<uint16_t>(slot);
     switch (pattern) {
     case 0:
-        o.kind = 9;
+        o.kind = HostileKindAimedShot;
         o.x = source->x;
         o.y = source->y;
         Aim(o, AimAtHeroine(source->x, source->y), 3.0f);
@@ -592,7 +592,7 @@ void SpawnBossAttack(int32_t pattern, const ObjectRecord* source, int32_t n) {
         break;
     case 1: {
         const int32_t s = 1 - 2 * source->facing;
-        o.kind = 10;
+        o.kind = HostileKindRoamingShot;
         o.x = source->x + static_cast<float>(42 * s);
         o.y = source->y + 26;
         Aim(o, AimAtHeroine(o.x, o.y), 3.0f);

@@ -2,6 +2,7 @@
 
 #include "frame/frame_state.h"
 #include "frame/trig_random.h"
+#include "stage/actor_states.h"
 #include "stage/stage_globals.h"
 #include "stage/stage_map.h"
 #include "stage/stage_math.h"
@@ -441,8 +442,8 @@ void ApplyEffectRule(ObjectRecord& e) {
         break;
     }
     case 27:
-        if ((Heroine.state == 3 && Heroine.kind == 11 && Heroine.timer > 16) ||
-            (Partner.state == 4 && Partner.kind == 7 && Partner.timer < 108))
+        if ((Heroine.state == HeroineActing && Heroine.kind == ActionFusion && Heroine.timer > 16) ||
+            (Partner.state == PartnerActing && Partner.kind == PartnerFailedGathering && Partner.timer < 108))
             e.state = 0;
         break;
     case 32:

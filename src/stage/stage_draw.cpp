@@ -8,6 +8,7 @@
 #include "frame/miracles.h"
 #include "frame/resources.h"
 #include "platform/DxLib.h"
+#include "stage/actor_states.h"
 #include "stage/camera.h"
 #include "stage/effect_draw.h"
 #include "stage/hostile_draw.h"
@@ -77,10 +78,10 @@ void DrawEmotes(int32_t sh) {
 }
 
 int32_t HeroineBodyRow(const ObjectRecord& h) {
-    if (h.state == 2 && HoverState == 1)
+    if (h.state == HeroineAirborne && HoverState == 1)
         return MessageState.EventPause == 0 && (HoldRight[0] > 0 || HoldLeft[0] > 0) ? 1 : 0;
-    if (h.state == 2 && RidingPartner == 1) return 0;
-    if (h.state == 4 && (RidingPartner == 1 || HoverState == 1)) return 3;
+    if (h.state == HeroineAirborne && RidingPartner == 1) return 0;
+    if (h.state == HeroineActingInAir && (RidingPartner == 1 || HoverState == 1)) return 3;
     return h.state;
 }
 
@@ -99,7 +100,7 @@ void DrawHeroine(int32_t sh) {
         DrawRotaGraphWorld(h.x, y, 1.2, BackSpin(k), SheetCell(SheetEf05, 0), 1, 0, 1);
     }
     Opaque();
-    if (h.state == 2 && f == 1 && HoverState != 1 && RidingPartner == 0)
+    if (h.state == HeroineAirborne && f == 1 && HoverState != 1 && RidingPartner == 0)
         DrawRotaGraphWorld(h.x + 20 - static_cast<float>(40 * h.facing), y, 1.0, Spin((h.timer / 2) % 8 * 32),
                            SheetCell(SheetPl02b, 0), 1, turn, 1);
     const bool blinkedOut = RecoveryTimer > 0 && SceneFrame % 4 == 0;
@@ -111,10 +112,10 @@ void DrawHeroine(int32_t sh) {
 void DrawPartner(int32_t sh) {
     const ObjectRecord& p = Partner;
     // State 0 is only a cleared record; it has no sheet.
-    if (p.state < 1 || p.state > 4) return;
+    if (p.state < PartnerIdle || p.state > PartnerActing) return;
     const int32_t f = PartnerFrame(p);
     Opaque();
-    if (p.state == 4 && p.kind == 6 && p.timer > 41) {
+    if (p.state == PartnerActing && p.kind == PartnerLaunch && p.timer > 41) {
         // The launch: turned along the heroine's dash.
         const uint8_t a = p.facing == 0 ? Heroine.angle : static_cast<uint8_t>(Heroine.angle - 128);
         DrawRotaGraphWorld(p.x, p.y + 4 + static_cast<float>(sh), 1.0, Spin(a), SheetCell(SheetPl53, f), 1,
