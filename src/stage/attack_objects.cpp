@@ -9,6 +9,7 @@
 #include "frame/resource_table.h"
 #include "frame/trig_random.h"
 #include "platform/DxLib.h"
+#include "stage/bosses.h"
 #include "stage/effects.h"
 #include "stage/hostiles.h"
 #include "stage/stage_math.h"
@@ -84,7 +85,7 @@ void MoveShot(ObjectRecord* o, int32_t life) {
 // A boss that is gone counts as dying.
 bool BossDying() {
     const ObjectRecord* boss = BossRecord();
-    return boss == nullptr || boss->state > 6;
+    return boss == nullptr || boss->state > BossStopped;
 }
 
 // ---- spawns: each writes the fields its pattern sets into a cleared record ----
@@ -614,8 +615,8 @@ void UpdateAttackObject(ObjectRecord* obj) {
 }
 
 bool BurstHandledMine(ObjectRecord* obj) {
-    if (obj->kind != HostileKindMine || obj->state < 7 || obj->state > 9) return false;
-    if (obj->state == 8 && Heroine.freeze > 0) --Heroine.freeze;
+    if (obj->kind != HostileKindMine || obj->state < HostileLaunched || obj->state > HostileThrown) return false;
+    if (obj->state == HostileCarried && Heroine.freeze > 0) --Heroine.freeze;
     Burst(*obj, false);
     return true;
 }

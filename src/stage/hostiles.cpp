@@ -314,7 +314,7 @@ void HitBox(const ObjectRecord& o, int32_t& w, int32_t& h) {
 }
 
 void HitHeroine(ObjectRecord* o) {
-    if (o->state < 1 || o->state > 4 || ClearCountdown != 0 || SceneId != SceneStage ||
+    if (o->state < HostileIdle || o->state > HostileHalt || ClearCountdown != 0 || SceneId != SceneStage ||
         MessageState.EventPause != 0)
         return;
     ObjectRecord& hero = Heroine;

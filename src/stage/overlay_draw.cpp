@@ -4,6 +4,7 @@
 
 #include "frame/resources.h"
 #include "stage/actor_states.h"
+#include "stage/bosses.h"
 #include "stage/draw_notation.h"
 #include "frame/sheet_slots.h"
 #include "stage/stage_globals.h"
@@ -402,7 +403,7 @@ void DrawSpecialDarkening() {
 
 void DrawAntiPurificationGauge(int32_t sh) {
     const ObjectRecord* boss = BossRecord();
-    if (boss == nullptr || boss->state != 4 || boss->param != 100) return;
+    if (boss == nullptr || boss->state != BossAttack || boss->param != BossRitual) return;
     const int32_t t = boss->timer;
     // The site is named by the boss's angle; no such site, no gauge.
     if (t < 180 || t >= 813 || boss->angle >= SiteTableSize) return;
