@@ -9,6 +9,7 @@
 #include "frame/resource_table.h"
 #include "frame/trig_random.h"
 #include "platform/DxLib.h"
+#include "stage/bosses.h"
 #include "stage/effects.h"
 #include "stage/hostiles.h"
 #include "stage/stage_math.h"
@@ -79,7 +80,7 @@ void MoveShot(ObjectRecord* o, int32_t life) {
 // A boss that is gone counts as dying.
 bool BossDying() {
     const ObjectRecord* boss = BossRecord();
-    return boss == nullptr || boss->state > 6;
+    return boss == nullptr || boss->state > BossStopped;
 }
 
 // ---- spawns: each writes the fields its pattern sets into a cleared record ----
@@ -579,7 +580,7 @@ void SpawnBossAttack(int32_t pattern, const ObjectRecord* source, int32_t n) {
     o.index = static_cast<uint16_t>(slot);
     switch (pattern) {
     case 0:
-        o.kind = 9;
+        o.kind = HostileKindAimedShot;
         o.x = source->x;
         o.y = source->y;
         Aim(o, AimAtHeroine(source->x, source->y), 3.0f);
@@ -587,7 +588,7 @@ void SpawnBossAttack(int32_t pattern, const ObjectRecord* source, int32_t n) {
         break;
     case 1: {
         const int32_t s = 1 - 2 * source->facing;
-        o.kind = 10;
+        o.kind = HostileKindRoamingShot;
         o.x = source->x + static_cast<float>(42 * s);
         o.y = source->y + 26;
         Aim(o, AimAtHeroine(o.x, o.y), 3.0f);
@@ -609,8 +610,8 @@ void UpdateAttackObject(ObjectRecord* obj) {
 }
 
 bool BurstHandledMine(ObjectRecord* obj) {
-    if (obj->kind != HostileKindMine || obj->state < 7 || obj->state > 9) return false;
-    if (obj->state == 8 && Heroine.freeze > 0) --Heroine.freeze;
+    if (obj->kind != HostileKindMine || obj->state < HostileLaunched || obj->state > HostileThrown) return false;
+    if (obj->state == HostileCarried && Heroine.freeze > 0) --Heroine.freeze;
     Burst(*obj, false);
     return true;
 }

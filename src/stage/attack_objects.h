@@ -7,24 +7,8 @@
 
 #include <cstdint>
 
+#include "stage/hostile_kinds.h"
 #include "stage/stage_pools.h"
-
-constexpr int HostileKindHazard = 25;
-
-// Attack-object kinds by pattern.
-constexpr uint8_t HostileKindRingShot = 11;      // 3
-constexpr uint8_t HostileKindHomingShot = 12;    // 4
-constexpr uint8_t HostileKindMine = 13;          // 5: a mine, or a missile when param is not 0
-constexpr uint8_t HostileKindBlast = 14;         // 6
-constexpr uint8_t HostileKindBrakingShot = 15;   // 7: param 1 is a ring-trap shot
-constexpr uint8_t HostileKindSpray = 16;         // 8
-constexpr uint8_t HostileKindSweepShot = 17;     // 9
-constexpr uint8_t HostileKindFanShot = 18;       // 10
-constexpr uint8_t HostileKindCrossBeam = 19;     // 11
-constexpr uint8_t HostileKindDrift = 20;         // 12
-constexpr uint8_t HostileKindTurret = 21;        // 13: the turret (state 5) and its star shots
-constexpr uint8_t HostileKindLaser = 22;         // 14
-constexpr uint8_t HostileKindBall = 23;          // 15
 
 // Makes the pattern's object in the first free hostile slot, cleared first (state 1, no
 // owning site, its own slot). Nothing at all (no record, no draw) with no free slot, a

@@ -386,7 +386,7 @@ void EnterSecondForm(ObjectRecord* o) {
 }  // namespace
 
 void BossAi(ObjectRecord* o) {
-    if (o->kind < HostileKindBossFirst || o->kind > HostileKindBossFirst + 7) return;
+    if (o->kind < HostileKindBossFirst || o->kind > HostileKindBossLast) return;
     // A boss stopped by the heroine's defeat stays stopped.
     if (StageOf(o) == 7 && o->state != BossStopped && o->param < BossRitual &&
         o->value < BossSecondFormHitPoints && !Paused())

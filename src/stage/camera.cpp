@@ -4,6 +4,7 @@
 
 #include "frame/data_files.h"
 #include "frame/frame_state.h"
+#include "stage/actor_states.h"
 #include "stage/stage_globals.h"
 #include "stage/stage_map.h"
 #include "stage/stage_math.h"
@@ -26,7 +27,7 @@ CameraAim AimCamera() {
     CameraAim aim{CameraTargetX, CameraTargetY, 16, false};
     switch (CameraMode) {
     case 0:
-        if (Heroine.state == 6) break;  // a defeated heroine: the view stays
+        if (Heroine.state == HeroineDefeated) break;  // a defeated heroine: the view stays
         if (SceneId == SceneStage && SceneFrame < 2) {
             aim.x = hx + look - 250 - extra;
             aim.y = hy - 280;

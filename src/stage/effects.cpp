@@ -2,6 +2,7 @@
 
 #include "frame/frame_state.h"
 #include "frame/trig_random.h"
+#include "stage/actor_states.h"
 #include "stage/stage_globals.h"
 #include "stage/stage_map.h"
 #include "stage/stage_math.h"
@@ -314,7 +315,7 @@ void SpawnTrackingCue(const ObjectRecord& r, int32_t flag) {
 void SpawnNumberPopup(float x, float y, int32_t value, int32_t style) {
     ObjectRecord* e = FirstFreeEffect();
     if (!e) return;
-    const uint8_t kind = style >= 1 ? static_cast<uint8_t>(WrapAdd(EffectBonusPopup - 1, style)) : EffectScorePopup;
+    const uint8_t kind = style >= 1 ? static_cast<uint8_t>(WrapAdd(EffectBonusPopup - 1, style)) : static_cast<uint8_t>(EffectScorePopup);
     StartEffect(*e, kind, 48, x, y - 16);
     e->vy = -3.0f;
     e->value = value;
@@ -441,8 +442,8 @@ void ApplyEffectRule(ObjectRecord& e) {
         break;
     }
     case EffectGatherCue:
-        if ((Heroine.state == 3 && Heroine.kind == 11 && Heroine.timer > 16) ||
-            (Partner.state == 4 && Partner.kind == 7 && Partner.timer < 108))
+        if ((Heroine.state == HeroineActing && Heroine.kind == ActionFusion && Heroine.timer > 16) ||
+            (Partner.state == PartnerActing && Partner.kind == PartnerFailedGathering && Partner.timer < 108))
             e.state = 0;
         break;
     case EffectChipPiece:

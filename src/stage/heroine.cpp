@@ -299,7 +299,7 @@ void HeroineLand(ObjectRecord& h) {
 
 void HeroineKnockback(ObjectRecord& h) {
     // A failed gathering holds her where she is until it defeats her.
-    if (Partner.kind == 7) return;
+    if (Partner.kind == PartnerFailedGathering) return;
     StopKnockedAround();
     if (h.flag != 0) {
         if (h.timer >= 2) h.vy = AddConst(h.vy, 0.4);

@@ -4,18 +4,8 @@
 
 #include <cstdint>
 
+#include "stage/actor_states.h"
 #include "stage/stage_pools.h"
-
-// Heroine states.
-enum HeroineStateValue {
-    HeroineStanding = 0,
-    HeroineWalking = 1,
-    HeroineAirborne = 2,
-    HeroineActing = 3,
-    HeroineActingInAir = 4,
-    HeroineKnockedBack = 5,
-    HeroineDefeated = 6
-};
 
 // Frames from the stage start before she takes input and her faith drains.
 constexpr int32_t OpeningFrames = 180;

@@ -5,21 +5,8 @@
 
 #include <cstdint>
 
+#include "stage/actor_states.h"
 #include "stage/stage_pools.h"
-
-enum HeroineActionKind : uint8_t {
-    ActionAttack = 1,
-    ActionCatch = 2,
-    ActionThrow = 3,
-    ActionTaking = 4,
-    ActionSiteTaken = 5,
-    ActionChoosingOrder = 6,
-    ActionOrderGiven = 7,
-    ActionDash = 8,
-    ActionSpecialStart = 9,
-    ActionFusing = 10,
-    ActionFusion = 11
-};
 
 // The running action's frame, before her walking step (states 3 and 4).
 void HeroineActions(ObjectRecord& heroine);

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "stage/bosses.h"
 #include "stage/draw_notation.h"
+#include "stage/hostiles.h"
 #include "stage/hud_draw.h"
 #include "frame/sheet_slots.h"
 #include "stage/sprite_frames.h"
@@ -13,7 +15,7 @@ namespace {
 
 // A spirit stays hidden once it has stopped within 28 pixels of the partner.
 bool ArrivedSpirit(const ObjectRecord& h) {
-    return h.state == 10 && h.vx == 0 && DistanceSquared(h.x, h.y, Partner.x, Partner.y) < 784;
+    return h.state == HostileDrawnIn && h.vx == 0 && DistanceSquared(h.x, h.y, Partner.x, Partner.y) < 784;
 }
 
 bool OutOfView(const ObjectRecord& h) {
@@ -32,7 +34,7 @@ int32_t HaloAlpha(int32_t u, int32_t m) {
 
 void DrawSpiritHalos(const ObjectRecord& h, float y) {
     const int32_t f = SceneFrame;
-    const int32_t d = h.state == 7 ? 2 : 1;
+    const int32_t d = h.state == HostileLaunched ? 2 : 1;
     int32_t u = f % 32;
     BlendAlpha(HaloAlpha(u, 255) / d);
     Sprite(h.x, y, Lin(u, 0.01, 0.8), SpinOf(WrapMul(f / 32, 137) % 256), SheetCell(SheetEf29, u / 2));
@@ -67,7 +69,7 @@ void DrawEnemySprite(const ObjectRecord& h, int32_t c, int32_t sh) {
         Sprite(x, y, scale, angle, graph, turn);
     };
     switch (h.state) {
-    case 5: {
+    case HostileIssued: {
         BlendOpaque();
         // Growing out of the site over 36 frames.
         const double scale = t < 36 ? MulConst(static_cast<float>(WrapMul(t, s)), 0.027777778) : s;
@@ -75,25 +77,25 @@ void DrawEnemySprite(const ObjectRecord& h, int32_t c, int32_t sh) {
         carrierFlash(128, scale, 0);
         break;
     }
-    case 7:
+    case HostileLaunched:
         SetDrawBright(180, 180, 180);
         BlendAlpha(160);
-        if (BlinkedOut(t, 500) || (h.kind == 3 && BlinkedOut(t, 200))) break;
-        if (h.spawnMode == 1) {
+        if (BlinkedOut(t, 500) || (h.kind == HostileKindSturdy && BlinkedOut(t, 200))) break;
+        if (h.spawnMode == SpawnRoaming) {
             Sprite(x, y, s, 0, graph, turn);
         } else {
             Sprite(x, y, s, turning, graph, turn);
             carrierFlash(128, s, turning);
         }
         break;
-    case 8:
+    case HostileCarried:
         BlendOpaque();
         Sprite(x, y, s, turning, graph, turn);
         carrierFlash(128, s, turning);
         BlendAdd(48);
         Sprite(x, y, Single(c / 2 + 0.7), turning, SheetCell(SheetEf05, 0));
         break;
-    case 9:
+    case HostileThrown:
         BlendOpaque();
         if (!BlinkedOut(t, 500)) Sprite(x, y, s, SpinOf(WrapMul(8, t) % 256), graph, turn);
         BlendAdd(128);
@@ -123,20 +125,20 @@ void DrawAttackObject(const ObjectRecord& h, int32_t sh) {
     const double own = SpinOf(h.angle), turning = SpinOf(WrapMul(8, f) % 256), slow = SpinOf(f % 256);
     const bool issuing = h.state == 5;
     switch (h.kind) {
-    case 9:
-    case 10: {
+    case HostileKindAimedShot:
+    case HostileKindRoamingShot: {
         const int g = SheetCell(SheetEf17, 0);
-        const int32_t level = h.kind == 9 ? 32 : 64;
-        const double scale = h.kind == 9 ? 0.7 : 1.0;
+        const int32_t level = h.kind == HostileKindAimedShot ? 32 : 64;
+        const double scale = h.kind == HostileKindAimedShot ? 0.7 : 1.0;
         Afterimages(h, sh, [&](int j, float ax, float ay) {
             BlendAlpha(level * (j + 1) / 5);
             Sprite(ax, ay, scale, turning, g);
         });
-        BlendAlpha(h.kind == 9 ? 160 : 224);
+        BlendAlpha(h.kind == HostileKindAimedShot ? 160 : 224);
         Sprite(x, y, scale, turning, g);
         break;
     }
-    case 11:
+    case HostileKindRingShot:
         if (issuing) {
             BlendAdd(WrapMul(WrapSub(8, t), 20));
             Sprite(x, y, MulConst(static_cast<float>(WrapSub(8, t)), 0.15625), turning, SheetCell(SheetEf40, 0));
@@ -145,11 +147,11 @@ void DrawAttackObject(const ObjectRecord& h, int32_t sh) {
             Sprite(x, y, 1.25, turning, SheetCell(SheetEf40, 0));
         }
         break;
-    case 12:
+    case HostileKindHomingShot:
         BlendAlpha(255);
         Sprite(x, y, 1.0, own, SheetCell(SheetEf39, f / 2 % 3));
         break;
-    case 13: {
+    case HostileKindMine: {
         const int glow = SheetCell(SheetEf44, 7);
         Afterimages(h, sh, [&](int j, float ax, float ay) {
             BlendAdd(48 * (j + 1) / 5);
@@ -161,7 +163,7 @@ void DrawAttackObject(const ObjectRecord& h, int32_t sh) {
         Sprite(x, y, 1.0, SpinOf(f / 2 % 16 * 16), SheetCell(SheetEf42, 3));
         break;
     }
-    case 14: {
+    case HostileKindBlast: {
         const int glow = SheetCell(SheetEf44, 7);
         if (issuing) {
             BlendAdd(WrapMul(WrapSub(8, t), 20));
@@ -176,7 +178,7 @@ void DrawAttackObject(const ObjectRecord& h, int32_t sh) {
         }
         break;
     }
-    case 15: {
+    case HostileKindBrakingShot: {
         const int g = SheetCell(SheetEf42, 0);
         Afterimages(h, sh, [&](int j, float ax, float ay) {
             BlendAdd(64 * (j + 1) / 5);
@@ -186,11 +188,11 @@ void DrawAttackObject(const ObjectRecord& h, int32_t sh) {
         Sprite(x, y, 1.0, own, g);
         break;
     }
-    case 16:
+    case HostileKindSpray:
         BlendAdd(208);
         Sprite(x, y, 1.0, own, SheetCell(SheetEf40, 1));
         break;
-    case 17:
+    case HostileKindSweepShot:
         if (issuing) break;
         Afterimages(h, sh, [&](int j, float ax, float ay) {
             BlendAdd(64 * (j + 1) / 5);
@@ -201,23 +203,23 @@ void DrawAttackObject(const ObjectRecord& h, int32_t sh) {
         BlendAdd(48);
         Sprite(x, y, 2.5, turning, SheetCell(SheetEf44, 0));
         break;
-    case 18:
+    case HostileKindFanShot:
         BlendAdd(255);
         Sprite(x, y, 1.0, own, SheetCell(SheetEf40, 2));
         break;
-    case 19:
+    case HostileKindCrossBeam:
         if (!issuing) break;
         BlendAlpha(128);
         Sprite(x, y, 1.0, own, SheetCell(SheetEf45, 1));
         break;
-    case 20: {
+    case HostileKindDrift: {
         // The angle field holds a cell number here.
         const double spin = SpinOf(WrapMul(2, WrapAdd(f, 4 * h.param)) % 256);
         BlendAlpha(issuing ? 128 : 255);
         Sprite(x, y, issuing ? 0.3 : 1.0, spin, SheetCell(SheetEf43, 1 + h.angle));
         break;
     }
-    case 21: {
+    case HostileKindTurret: {
         if (!issuing) {
             BlendAdd(255);
             Sprite(x, y, 0.5, 0, SheetCell(SheetEf44, 8));
@@ -240,11 +242,11 @@ void DrawAttackObject(const ObjectRecord& h, int32_t sh) {
         }
         break;
     }
-    case 22:
+    case HostileKindLaser:
         BlendAdd(255);
         for (int i = 0; i < 2; ++i) Sprite(x, y, 1.0, own, SheetCell(SheetEf42, 1));
         break;
-    case 23:
+    case HostileKindBall:
         if (issuing) {
             BlendAlpha(WrapMul(WrapSub(12, t), 160) / 12);
             Sprite(x, y, MulConst(static_cast<float>(WrapSub(12, t)), 0.083333336), slow, SheetCell(SheetEf43, 0));
@@ -262,7 +264,7 @@ void DrawBoss(const ObjectRecord& h, int32_t sh) {
     const int graph = SheetCell(SheetEn10, BossFrame(h));
     const int turn = 1 - h.facing;
     // The stage-G boss's charge leaves afterimages and a blue glow.
-    const bool charge = h.kind == 36 && h.state == 4 && h.param != 0;
+    const bool charge = h.kind == HostileKindBossFirst + 6 && h.state == BossAttack && h.param != 0;
     if (charge) {
         for (int j = 0; j < 5; ++j) {
             BlendAdd(192 * (j + 1) / 5);
@@ -287,18 +289,18 @@ void DrawHostiles(int32_t sh) {
         if (h.state == 0 || ArrivedSpirit(h) || OutOfView(h)) continue;
         BrightWhite();
         const float y = h.y + 2 + static_cast<float>(sh);
-        if (h.kind == 8) {
-            if (h.state == 7 && BlinkedOut(h.timer, 500)) continue;
+        if (h.kind == HostileKindSpirit) {
+            if (h.state == HostileLaunched && BlinkedOut(h.timer, 500)) continue;
             DrawSpiritHalos(h, y);
         }
-        if (h.kind <= 8) {
+        if (h.kind <= HostileKindSpirit) {
             DrawEnemySprite(h, 0, sh);
-        } else if (h.kind <= 23) {
+        } else if (h.kind <= HostileKindBall) {
             DrawAttackObject(h, sh);
-        } else if (h.kind >= 26 && h.kind <= 29) {
+        } else if (h.kind >= HostileKindRoaming && h.kind <= HostileKindRoamingLast) {
             DrawRoamingHitPoints(h, sh);
             DrawEnemySprite(h, 5, sh);
-        } else if (h.kind >= 30 && h.kind <= 37) {
+        } else if (h.kind >= HostileKindBossFirst && h.kind <= HostileKindBossLast) {
             DrawBoss(h, sh);
         }
     }

@@ -18,6 +18,45 @@ void NoAi(ObjectRecord*) {}
 
 constexpr int32_t AlwaysSees = 9999;
 
+constexpr HostileKindInfo DefaultKind{240, 300, 0.0, 8, 8};
+
+// By kind number, 0 to 37.
+constexpr HostileKindInfo KindInfo[HostileKindCount] = {
+    // {sight, lose, speed base, box w, box h}
+    {240, 300, 1.0, 8, 8},                  // plain
+    {240, 300, 1.5, 8, 8},                  // runner
+    {240, 400, 1.1, 8, 8},                  // caller
+    {240, 300, 0.8, 8, 8},                  // sturdy
+    {AlwaysSees, AlwaysSees, 0.8, 8, 8},    // tracker
+    {200, 300, 0.5, 8, 8},                  // shooter
+    {128, 200, 0.5, 8, 8},                  // charger
+    {128, 200, 1.0, 8, 8},                  // leaper
+    {96, 256, 0.5, 8, 8},                   // spirit
+    DefaultKind,                            // aimed shot
+    DefaultKind,                            // roaming shot
+    DefaultKind,                            // ring shot
+    DefaultKind,                            // homing shot
+    DefaultKind,                            // mine
+    {240, 300, 0.0, 22, 22},                // blast
+    {240, 300, 0.0, 4, 4},                  // braking shot
+    DefaultKind,                            // spray
+    {240, 300, 0.0, 36, 36},                // sweep shot
+    {240, 300, 0.0, 4, 4},                  // fan shot
+    {240, 300, 0.0, 120, 68},               // cross beam when level; HitBox turns it upright
+    {240, 300, 0.0, 24, 24},                // drift
+    DefaultKind,                            // turret
+    {240, 300, 0.0, 4, 4},                  // laser
+    {240, 300, 0.0, 24, 24},                // ball
+    DefaultKind,                            // 24, never made
+    DefaultKind,                            // hazard
+    {AlwaysSees, AlwaysSees, 0.5, 8, 8},    // roaming
+    {AlwaysSees, AlwaysSees, 0.6, 8, 8},    // 27
+    {AlwaysSees, AlwaysSees, 0.5, 8, 8},    // 28
+    {AlwaysSees, AlwaysSees, 0.0, 8, 8},    // 29
+    DefaultKind, DefaultKind, DefaultKind, DefaultKind,  // bosses A-D
+    DefaultKind, DefaultKind, DefaultKind, DefaultKind,  // bosses E-H
+};
+
 float AddC(float v, double c) { return Single(static_cast<double>(v) + c); }
 
 float DirX(uint8_t angle, float speed) { return CosTable[Dir(angle)] / 256 * speed; }
@@ -25,27 +64,8 @@ float DirY(uint8_t angle, float speed) { return SinTable[Dir(angle)] / 256 * spe
 
 bool Paused() { return MessageState.EventPause != 0; }
 
-bool SeesAnywhere(uint8_t kind) { return kind == 4 || (kind >= 26 && kind <= 29); }
-
-int32_t SightRange(uint8_t kind) {
-    if (SeesAnywhere(kind)) return AlwaysSees;
-    switch (kind) {
-    case 5: return 200;
-    case 6: case 7: return 128;
-    case 8: return 96;
-    default: return 240;
-    }
-}
-
-int32_t LoseRange(uint8_t kind) {
-    if (SeesAnywhere(kind)) return AlwaysSees;
-    switch (kind) {
-    case 2: return 400;
-    case 6: case 7: return 200;
-    case 8: return 256;
-    default: return 300;
-    }
-}
+int32_t SightRange(uint8_t kind) { return HostileKindInfoOf(kind).sightRange; }
+int32_t LoseRange(uint8_t kind) { return HostileKindInfoOf(kind).loseRange; }
 
 bool HeroineWithin(const ObjectRecord* o, int32_t r) {
     return DistanceSquared(o->x, o->y, Heroine.x, Heroine.y) < WrapMul(r, r);
@@ -115,14 +135,15 @@ void Wander(ObjectRecord* o, float& lx, float& ly) {
 
     if (HeroineWithin(o, SightRange(o->kind)) && !Paused() && !(o->kind == HostileKindLeaper && o->vy > 0.2)) {
         StartChase(o);
-        if (o->kind == 2) AlertSiteGroup(o->group);
+        if (o->kind == HostileKindCaller) AlertSiteGroup(o->group);
     }
 }
 
 void Chase(ObjectRecord* o, float& lx, float& ly) {
     const int32_t range = LoseRange(o->kind);
-    if (o->kind == 5 && o->timer % 300 == 48) SpawnBossAttack(0, o, 0);
-    if (o->kind >= 26 && o->kind <= 29 && o->timer % 600 == 248) SpawnBossAttack(1, o, 0);
+    if (o->kind == HostileKindShooter && o->timer % 300 == 48) SpawnBossAttack(0, o, 0);
+    if (o->kind >= HostileKindRoaming && o->kind <= HostileKindRoamingLast && o->timer % 600 == 248)
+        SpawnBossAttack(1, o, 0);
     const bool near = HeroineWithin(o, range);
     const bool aimsOnce = o->kind == HostileKindCharger || o->kind == HostileKindLeaper;
     if (near) {
@@ -152,7 +173,7 @@ void Chase(ObjectRecord* o, float& lx, float& ly) {
         ly = o->vy;
         if (std::fabs(o->vy) > 4) lx = 0;
     }
-    const bool keeps = range == AlwaysSees || (o->kind == 2 && o->timer < 240);
+    const bool keeps = range == AlwaysSees || (o->kind == HostileKindCaller && o->timer < 240);
     if ((!near || Paused()) && !keeps) {
         o->state = HostileIdle;
         o->timer = 0;
@@ -215,15 +236,15 @@ namespace {
 
 // Kinds 0-37 by number; what is not listed does nothing.
 struct KindTable {
-    KindAi ai[38];
+    KindAi ai[HostileKindCount];
     constexpr KindTable() : ai{} {
         for (auto& f : ai) f = NoAi;
-        for (int k = 0; k <= 8; ++k) ai[k] = EnemyAi;
-        for (int k = 26; k <= 29; ++k) ai[k] = EnemyAi;
+        for (int k = HostileKindPlain; k <= HostileKindSpirit; ++k) ai[k] = EnemyAi;
+        for (int k = HostileKindRoaming; k <= HostileKindRoamingLast; ++k) ai[k] = EnemyAi;
         ai[HostileKindAimedShot] = AimedShotAi;
         ai[HostileKindRoamingShot] = RoamingShotAi;
         for (int k = HostileKindRingShot; k <= HostileKindBall; ++k) ai[k] = UpdateAttackObject;
-        for (int k = HostileKindBossFirst; k <= HostileKindBossFirst + 7; ++k) ai[k] = BossAi;
+        for (int k = HostileKindBossFirst; k <= HostileKindBossLast; ++k) ai[k] = BossAi;
         // Kind 25, the fixed hazard, never moves.
     }
 };
@@ -231,6 +252,10 @@ constexpr KindTable Kinds;
 
 }  // namespace
 
+const HostileKindInfo& HostileKindInfoOf(uint8_t kind) {
+    return kind < HostileKindCount ? KindInfo[kind] : DefaultKind;
+}
+
 void RunHostileKind(ObjectRecord* o) {
-    if (o->kind < 38) Kinds.ai[o->kind](o);
+    if (o->kind < HostileKindCount) Kinds.ai[o->kind](o);
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "frame/data_files.h"
 #include "frame/frame_loop.h"
@@ -53,7 +54,7 @@ ObjectRecord* ClearedHostile(int slot, uint8_t group) {
     return o;
 }
 
-int32_t HitPointsOf(uint8_t kind) { return kind == 3 ? 9 : kind == HostileKindSpirit ? 2 : 3; }
+int32_t HitPointsOf(uint8_t kind) { return kind == HostileKindSturdy ? 9 : kind == HostileKindSpirit ? 2 : 3; }
 
 int LiveSitesUpToTaking() {
     int n = 0;
@@ -157,7 +158,7 @@ void LaunchedFrame(ObjectRecord* o) {
             o->facing = o->facing == 0 ? 1 : 0;
         }
     }
-    if (o->timer > (o->kind == 3 ? 300 : 600)) {
+    if (o->timer > (o->kind == HostileKindSturdy ? 300 : 600)) {
         o->state = HostileIdle;
         o->timer = 0;
         o->speed = RandomSpeedFactor(o->kind);
@@ -241,7 +242,7 @@ void CarriedFrame(ObjectRecord* o) {
     }
     o->x = o->x + o->vx;
     o->y = o->y + o->vy;
-    const bool held = owner && owner->state == HeroineActing && owner->kind >= 2;
+    const bool held = owner && owner->state == HeroineActing && owner->kind >= ActionCatch;
     if (!held) {
         o->state = HostileLaunched;
         o->timer = 0;
@@ -251,7 +252,7 @@ void CarriedFrame(ObjectRecord* o) {
         SetVelocity(o, o->speed);
     }
     CollideHostileWithMap(o);
-    if (held && owner->kind == 3 && o->state == HostileCarried) {
+    if (held && owner->kind == ActionThrow && o->state == HostileCarried) {
         o->state = HostileThrown;
         o->timer = 0;
         o->speed = RolledSpeed(12.0, GetRand(16), 0.1);
@@ -287,12 +288,13 @@ void DrawnInFrame(ObjectRecord* o) {
         o->y = o->y + o->vy;
     }
     // The fusion takes every spirit drawn in.
-    if (Heroine.state == HeroineActing && Heroine.kind == 11 && Heroine.timer == 16) {
+    if (Heroine.state == HeroineActing && Heroine.kind == ActionFusion && Heroine.timer == 16) {
         o->state = 0;
         return;
     }
-    const bool gathering = Partner.state == PartnerActing &&
-                           (Partner.kind == 5 || (Partner.kind == 7 && Partner.timer >= 108));
+    const bool gathering =
+        Partner.state == PartnerActing &&
+        (Partner.kind == PartnerGatherOrder || (Partner.kind == PartnerFailedGathering && Partner.timer >= 108));
     if (gathering) return;
     o->state = HostileLaunched;
     o->timer = 0;
@@ -303,23 +305,16 @@ void DrawnInFrame(ObjectRecord* o) {
 
 // Half-sizes of an object's hit box against the heroine.
 void HitBox(const ObjectRecord& o, int32_t& w, int32_t& h) {
-    w = h = 8;
-    switch (o.kind) {
-    case 14: w = h = 22; break;
-    case 15: case 18: case 22: w = h = 4; break;
-    case 17: w = h = 36; break;
-    case 19:
-        // Boxed as drawn: level at 0 and at 128 (the third strike of a cross).
-        w = o.angle % 128 == 0 ? 120 : 68;
-        h = o.angle % 128 == 0 ? 68 : 120;
-        break;
-    case 20: case 23: w = h = 24; break;
-    default: break;
-    }
+    const HostileKindInfo& info = HostileKindInfoOf(o.kind);
+    w = info.boxW;
+    h = info.boxH;
+    // A cross beam is boxed as drawn: level at 0 and at 128 (the third strike of a cross),
+    // upright otherwise.
+    if (o.kind == HostileKindCrossBeam && o.angle % 128 != 0) std::swap(w, h);
 }
 
 void HitHeroine(ObjectRecord* o) {
-    if (o->state < 1 || o->state > 4 || ClearCountdown != 0 || SceneId != SceneStage ||
+    if (o->state < HostileIdle || o->state > HostileHalt || ClearCountdown != 0 || SceneId != SceneStage ||
         MessageState.EventPause != 0)
         return;
     ObjectRecord& hero = Heroine;
@@ -354,23 +349,14 @@ void HitHeroine(ObjectRecord* o) {
         hero.value = TruncToI32(MulConst(static_cast<float>(hero.value), cut));
         hero.state = HeroineKnockedBack;
     }
-    if (o->kind == 12) o->state = 2;  // a homing shot is spent by its hit
+    if (o->kind == HostileKindHomingShot) o->state = 2;  // a homing shot is spent by its hit
     PlaySoundMem(SoundEffectHandles[SeDmg], DX_PLAYTYPE_BACK, 1);
 }
 
 }  // namespace
 
 float RandomSpeedFactor(uint8_t kind) {
-    double base;
-    switch (kind) {
-    case 0: case 7: base = 1.0; break;
-    case 1: base = 1.5; break;
-    case 2: base = 1.1; break;
-    case 3: case 4: base = 0.8; break;
-    case 5: case 6: case 8: case 26: case 28: base = 0.5; break;
-    case 27: base = 0.6; break;
-    default: base = 0.0; break;
-    }
+    const double base = HostileKindInfoOf(kind).speedBase;
     const float step = Single(static_cast<double>(GetRand(10)) * 0.02);
     return Single(static_cast<double>(Single(base + static_cast<double>(step))) - 0.1);
 }
@@ -571,7 +557,7 @@ void SteerTowardWeighted(ObjectRecord* o, const ObjectRecord* target, int32_t tm
 
 void StartBossBattle() {
     if (Lap < 7 || BossPhase > 0) return;
-    if (Partner.state == PartnerActing && Partner.kind == 5) return;
+    if (Partner.state == PartnerActing && Partner.kind == PartnerGatherOrder) return;
     const int32_t x = TruncToI32(Heroine.x), y = TruncToI32(Heroine.y);
     if (MapHitTest(x, y, 20, 54, 0, 1) != -1 || MapHitTest(x, y, 20, 54, 0, 2) == -2) return;
     // No boss record can be made: the door waits for a free slot.

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "stage/hostile_kinds.h"
 #include "stage/stage_pools.h"
 
 // Hostile states.
@@ -23,14 +24,7 @@ enum HostileStateValue {
     HostileDrawnIn = 10
 };
 
-// Hostile kinds with a meaning of their own here.
-constexpr uint8_t HostileKindCharger = 6;
-constexpr uint8_t HostileKindLeaper = 7;
-constexpr uint8_t HostileKindSpirit = 8;
-constexpr uint8_t HostileKindAimedShot = 9;
-constexpr uint8_t HostileKindRoamingShot = 10;
-constexpr uint8_t HostileKindRoaming = 26;
-constexpr uint8_t HostileKindBossFirst = 30;
+// Hit points that no strike takes.
 constexpr int32_t Unstrikable = 999999;
 
 // spawnMode of a hostile.

@@ -4,6 +4,7 @@
 #include "frame/frame_state.h"
 #include "frame/trig_random.h"
 #include "platform/DxLib.h"
+#include "stage/actor_states.h"
 #include "stage/radar.h"
 #include "frame/sheet_slots.h"
 #include "stage/stage_globals.h"
@@ -115,7 +116,7 @@ int32_t HudSlide() {
         s = 500;
     else if (SceneFrame < 170)
         s = SlideOf(170 - SceneFrame);
-    if (Heroine.state == 6) {
+    if (Heroine.state == HeroineDefeated) {
         if (Heroine.timer >= 71)
             s = 500;
         else if (Heroine.timer > 40)

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "frame/resources.h"
+#include "stage/actor_states.h"
+#include "stage/bosses.h"
 #include "stage/draw_notation.h"
 #include "frame/sheet_slots.h"
 #include "stage/stage_globals.h"
@@ -13,7 +15,7 @@ namespace {
 // t * m / d, wrapping as the 32-bit original did.
 int32_t Part(int32_t t, int32_t m, int32_t d) { return WrapMul(t, m) / d; }
 
-bool PartnerOrder(int kind) { return Partner.state == 4 && Partner.kind == kind; }
+bool PartnerOrder(int kind) { return Partner.state == PartnerActing && Partner.kind == kind; }
 
 void Darken() {
     BlendAlpha(144);
@@ -126,7 +128,7 @@ void DrawStartBanner(int32_t sh) {
 
 void DrawDefeatBanner(int32_t sh) {
     const int32_t c = Heroine.timer;
-    if (Heroine.state != 6 || c <= 0 || c >= 180) return;
+    if (Heroine.state != HeroineDefeated || c <= 0 || c >= 180) return;
     int32_t e = 0;
     if (!BandOpening(c, &e)) return;
     // The sub-line trembles.
@@ -311,7 +313,7 @@ void DrawGatheringFrame(int32_t sh) {
 void DrawSpecialAttack() {
     const int cut = SheetCell(SheetCut, 0);
     if (SpecialTimer <= 0) {
-        if (Heroine.state != 3 || Heroine.kind != 9) return;
+        if (Heroine.state != HeroineActing || Heroine.kind != ActionSpecialStart) return;
         const int32_t t = Heroine.timer;
         if (t < 32) {
             BlendAlpha(Part(t, 255, 32));
@@ -370,7 +372,7 @@ void GaugeRing(float x, float y) { DrawCircleGaugeWorld(x, y, 100, SheetCell(She
 
 void DrawOrderAura(int32_t sh) {
     const ObjectRecord& p = Partner;
-    if (p.state != 4) return;
+    if (p.state != PartnerActing) return;
     const uint8_t k = p.kind;
     if (k != 2 && k != 3 && k != 5 && k != 6 && k != 7) return;
     const int32_t t = p.timer, b = BlinkBit();
@@ -396,12 +398,12 @@ void DrawOrderAura(int32_t sh) {
 }
 
 void DrawSpecialDarkening() {
-    if (SpecialTimer > 0 || (Heroine.state == 3 && Heroine.kind == 9)) Darken();
+    if (SpecialTimer > 0 || (Heroine.state == HeroineActing && Heroine.kind == ActionSpecialStart)) Darken();
 }
 
 void DrawAntiPurificationGauge(int32_t sh) {
     const ObjectRecord* boss = BossRecord();
-    if (boss == nullptr || boss->state != 4 || boss->param != 100) return;
+    if (boss == nullptr || boss->state != BossAttack || boss->param != BossRitual) return;
     const int32_t t = boss->timer;
     // The site is named by the boss's angle; no such site, no gauge.
     if (t < 180 || t >= 813 || boss->angle >= SiteTableSize) return;
@@ -437,10 +439,11 @@ void DrawAntiPurificationGauge(int32_t sh) {
 }
 
 void DrawGatheringAndSpecial(int32_t sh) {
-    if (PartnerOrder(5)) DrawGatheringFrame(sh);
-    if (PartnerOrder(7) && Partner.timer > 128) DrawWordPair(GatheringWordAlpha(Partner.timer), 0, 25, 1);
+    if (PartnerOrder(PartnerGatherOrder)) DrawGatheringFrame(sh);
+    if (PartnerOrder(PartnerFailedGathering) && Partner.timer > 128)
+        DrawWordPair(GatheringWordAlpha(Partner.timer), 0, 25, 1);
     DrawSpecialAttack();
-    if (PartnerOrder(7)) DrawWhiteOut(sh);
+    if (PartnerOrder(PartnerFailedGathering)) DrawWhiteOut(sh);
 }
 
 void DrawFlash() {

@@ -7,13 +7,13 @@
 #include "frame/trig_random.h"
 #include "stage/effects.h"
 #include "stage/heroine.h"
+#include "stage/hostiles.h"
 #include "stage/message_window.h"
 #include "stage/stage_globals.h"
 #include "stage/stage_math.h"
 
 namespace {
 
-constexpr int32_t Unbreakable = 999999;
 constexpr float WanderSpeed = 1.5f;
 constexpr float ReturnSpeed = 2.5f;
 
@@ -35,7 +35,8 @@ uint8_t SteerToward(const ObjectRecord& p, int32_t x, int32_t y) {
 
 bool FindPartnerTarget(ObjectRecord& p) {
     for (const ObjectRecord& e : HostilePool) {
-        if (e.state < 1 || e.state > 6 || e.counter > 0 || e.value == Unbreakable) continue;
+        if (e.state < HostileIdle || e.state > HostileStunned || e.counter > 0 || e.value == Unstrikable)
+            continue;
         if (!(std::fabs(e.x - p.x) < 96) || !(std::fabs(e.y - p.y) < 36)) continue;
         p.facing = e.x > p.x ? 0 : 1;
         return true;
@@ -82,7 +83,7 @@ void UpdatePartner(ObjectRecord& p) {
         if (IsInGame() && p.timer < 16 && GetRand(32) <= 7 && InRadius(homeX, homeY, p.x, p.y, 90) &&
             FindPartnerTarget(p) && !paused) {
             p.state = PartnerActing;
-            p.kind = 1;
+            p.kind = PartnerAutoAttack;
             p.timer = 0;
         }
         break;

@@ -2,22 +2,8 @@
 // hurries back when left behind, and looks for a hostile to strike on its own.
 #pragma once
 
+#include "stage/actor_states.h"
 #include "stage/stage_pools.h"
-
-// Partner states.
-enum PartnerStateValue { PartnerIdle = 1, PartnerWandering = 2, PartnerReturning = 3, PartnerActing = 4 };
-
-// Kinds of its acting state: the automatic attack, the four orders, the launch of the
-// heroine's dash, and a gathering that failed.
-enum PartnerActionKind : uint8_t {
-    PartnerAutoAttack = 1,
-    PartnerShotOrder = 2,
-    PartnerFieldOrder = 3,
-    PartnerCarryOrder = 4,
-    PartnerGatherOrder = 5,
-    PartnerLaunch = 6,
-    PartnerFailedGathering = 7
-};
 
 // Its per-frame update, right after the heroine's.
 void UpdatePartner(ObjectRecord& partner);

@@ -21,14 +21,6 @@
 
 namespace {
 
-constexpr int32_t Unbreakable = 999999;
-constexpr uint8_t HostileBullet = 9;       // the aimed bullet: vanishes at any touch
-constexpr uint8_t RoamingBullet = 10;      // never struck
-constexpr uint8_t HostileMineBurst = 12;   // removed with a burst
-constexpr uint8_t SpiritKind = 8;
-constexpr uint8_t HostileLaunched = 7;
-constexpr uint8_t HostileCarried = 8;
-constexpr uint8_t HostileThrown = 9;
 constexpr int32_t TrainingCap = 30000;
 constexpr int32_t RunScoreLimit = 999999999;
 
@@ -111,7 +103,7 @@ void DefaultRule(ObjectRecord& obj, ObjectRecord& h, uint8_t strikerKind) {
     SpawnHitSpark(special ? obj : h);
     PlaySoundEffect(SeHit, DX_PLAYTYPE_BACK);
     if (h.value <= 0) {
-        if (SpecialTimer > 0 && h.kind != SpiritKind &&
+        if (SpecialTimer > 0 && h.kind != HostileKindSpirit &&
             (strikerKind == KindHeroineShot || strikerKind == KindHomingShot)) {
             if (special) {
                 h.state = HostileLaunched;
@@ -130,7 +122,7 @@ void DefaultRule(ObjectRecord& obj, ObjectRecord& h, uint8_t strikerKind) {
                 SpawnNumberPopup(h.x, h.y, bonus, 0);
                 PlaySoundEffect(SeEdead, DX_PLAYTYPE_BACK);
             }
-        } else if (h.state == HostileLaunched && h.kind != SpiritKind) {
+        } else if (h.state == HostileLaunched && h.kind != HostileKindSpirit) {
             Destroy(h);
             SpawnKillBurst(h, 2);
             RaiseShake(8);
@@ -148,7 +140,7 @@ void DefaultRule(ObjectRecord& obj, ObjectRecord& h, uint8_t strikerKind) {
         h.angle = static_cast<uint8_t>(52 - 6 * Sign(obj.vx) + turn);
         SetVelocity(h, 6.0f);
         h.timer = 0;
-        if (h.kind != SpiritKind) AddScore(10);
+        if (h.kind != HostileKindSpirit) AddScore(10);
     }
     EndObject(obj);
 }
@@ -216,13 +208,13 @@ void RiderRule(ObjectRecord& follower) {
 // The ram's strike on a roaming enemy or boss throws her off the partner.
 void EndRide() {
     Heroine.timer = 0;
-    Heroine.state = 2;
+    Heroine.state = HeroineAirborne;
     Heroine.flag = 1;
     Heroine.vx = 0;
     Heroine.vy = -8.0f;
     Heroine.counter = 64;
     Partner.timer = 0;
-    Partner.state = 1;
+    Partner.state = PartnerIdle;
     RidingPartner = 0;
 }
 
@@ -260,6 +252,31 @@ bool CanStrike(uint8_t kind, const ObjectRecord& obj, const ObjectRecord& h) {
     }
 }
 
+// What a strike of each player-side kind takes from a boss, a roaming enemy and a normal
+// enemy, after the first hit point that every strike takes.
+struct StrikeDamage {
+    int32_t boss, roaming, plain;
+};
+constexpr StrikeDamage StrikeDamages[KindPartnerBlast + 1] = {
+    {0, 0, 0},      // no kind
+    {0, 0, 0},      // heroine shot
+    {0, 0, 0},      // grab field: takes hold instead
+    {16, 19, 0},    // throw follower: its rider, then RiderFollowUp; a normal enemy is thrown too
+    {3, 3, 9},      // homing shot
+    {40, 40, 0},    // partner jab: a normal enemy is launched
+    {40, 16, 0},    // bolt
+    {6, 6, 0},      // field
+    {400, 200, 0},  // ram
+    {34, 24, 0},    // blast
+};
+// Taken once the rider has launched the thrown enemy.
+constexpr int32_t RiderFollowUp = 3;
+
+int32_t DamageOf(uint8_t kind, const ObjectRecord& h) {
+    const StrikeDamage& d = StrikeDamages[kind];
+    return IsBoss(h) ? d.boss : IsSpecial(h) ? d.roaming : d.plain;
+}
+
 // One strike of obj (of kind `kind`) on h, after its first hit point.
 void StrikeRule(ObjectRecord& obj, uint8_t kind, ObjectRecord& h) {
     const bool special = IsSpecial(h);
@@ -270,16 +287,16 @@ void StrikeRule(ObjectRecord& obj, uint8_t kind, ObjectRecord& h) {
         break;
     case KindThrowFollower:
         if (special) {
-            h.value = WrapSub(h.value, boss ? 16 : 19);
+            h.value = WrapSub(h.value, DamageOf(kind, h));
             RiderRule(obj);
-            h.value = WrapSub(h.value, 3);
+            h.value = WrapSub(h.value, RiderFollowUp);
             DefaultRule(obj, h, kind);
         } else {
             ThrowOn(obj, h);
         }
         break;
     case KindHomingShot:
-        h.value = WrapSub(h.value, special ? 3 : 9);
+        h.value = WrapSub(h.value, DamageOf(kind, h));
         DefaultRule(obj, h, kind);
         break;
     case KindHeroineShot:
@@ -288,7 +305,7 @@ void StrikeRule(ObjectRecord& obj, uint8_t kind, ObjectRecord& h) {
     case KindPartnerJab:
         if (h.state >= HostileLaunched) break;
         if (special) {
-            h.value = WrapSub(h.value, 40);
+            h.value = WrapSub(h.value, DamageOf(kind, h));
             Wither(h);
             EndObject(obj);
             h.freeze = 8;
@@ -302,7 +319,7 @@ void StrikeRule(ObjectRecord& obj, uint8_t kind, ObjectRecord& h) {
         if (h.state >= HostileLaunched && h.timer % 8 < 7) break;
         if (special) {
             h.counter = 6;
-            h.value = WrapSub(h.value, boss ? 40 : 16);
+            h.value = WrapSub(h.value, DamageOf(kind, h));
             Wither(h);
             h.freeze = 8;
         } else {
@@ -318,7 +335,7 @@ void StrikeRule(ObjectRecord& obj, uint8_t kind, ObjectRecord& h) {
     case KindPartnerField:
         if (h.state >= HostileLaunched && h.timer < 8) break;
         if (special) {
-            h.value = WrapSub(h.value, 6);
+            h.value = WrapSub(h.value, DamageOf(kind, h));
             obj.freeze = 8;
             Wither(h);
             h.freeze = boss ? 2 : 6;
@@ -341,7 +358,7 @@ void StrikeRule(ObjectRecord& obj, uint8_t kind, ObjectRecord& h) {
         if (special) {
             EndObject(obj);  // the ram ends first, so its own slot can take the blast
             MakeBlast();
-            h.value = WrapSub(h.value, boss ? 400 : 200);
+            h.value = WrapSub(h.value, DamageOf(kind, h));
             Wither(h);
             h.freeze = 8;
             EndRide();
@@ -360,7 +377,7 @@ void StrikeRule(ObjectRecord& obj, uint8_t kind, ObjectRecord& h) {
         RaiseShake(28);
         if (special) {
             h.counter = 2;
-            h.value = WrapSub(h.value, boss ? 34 : 24);
+            h.value = WrapSub(h.value, DamageOf(kind, h));
             Wither(h);
             h.freeze = 8;
         } else {
@@ -384,7 +401,7 @@ void StrikeRule(ObjectRecord& obj, uint8_t kind, ObjectRecord& h) {
 }
 
 bool Skipped(const ObjectRecord& h) {
-    if (h.state == 0 || h.kind == RoamingBullet || h.value == Unbreakable || h.counter > 0) return true;
+    if (h.state == 0 || h.kind == HostileKindRoamingShot || h.value == Unstrikable || h.counter > 0) return true;
     if (IsSpecial(h) && h.state >= HostileLaunched) return true;
     if (IsBoss(h) && BossPhase <= 1) return true;
     return h.value <= 0;
@@ -394,9 +411,9 @@ void StrikeHostiles(ObjectRecord& obj, uint8_t kind) {
     for (ObjectRecord& h : HostilePool) {
         if (Skipped(h) || !CanStrike(kind, obj, h)) continue;
         if (!InRadius(h.x, h.y, obj.x, obj.y, StrikeRadius(kind, h))) continue;
-        if (h.kind == HostileBullet) {
+        if (h.kind == HostileKindAimedShot) {  // vanishes at any touch
             h.state = 0;
-        } else if (h.kind == HostileMineBurst) {
+        } else if (h.kind == HostileKindHomingShot) {  // removed with a burst
             h.state = 0;
             SpawnEffect(h.x, h.y, EffectBurst, 32, static_cast<uint8_t>(GetRand(255)), 0);
             RaiseShake(8);
@@ -487,7 +504,7 @@ Step MoveByKind(ObjectRecord& obj, uint8_t kind) {
         obj.y = Single(static_cast<double>(owner.y) - 16);
         if (obj.state == 2) return obj.timer > 8 ? Step::Ended : Step::Go;
         if (obj.timer % 8 == 0) SpawnGrabSparkle(obj);
-        if (!(owner.state == 3 && owner.kind == 2)) {
+        if (!(owner.state == HeroineActing && owner.kind == ActionCatch)) {
             obj.state = 2;
             obj.timer = 0;
             return Step::Skip;
@@ -547,7 +564,7 @@ Step MoveByKind(ObjectRecord& obj, uint8_t kind) {
         }
         obj.x = Owner(obj).x;
         obj.y = Single(static_cast<double>(Owner(obj).y) - 4);
-        if (obj.timer > 44 || Heroine.state < 3) {
+        if (obj.timer > 44 || Heroine.state < HeroineActing) {
             EndObject(obj);
             MakeBlast();
             return Step::Ended;

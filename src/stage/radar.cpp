@@ -3,6 +3,7 @@
 #include "frame/frame_state.h"
 #include "frame/trig_random.h"
 #include "platform/DxLib.h"
+#include "stage/hostile_kinds.h"
 #include "stage/stage_globals.h"
 #include "stage/stage_math.h"
 
@@ -34,7 +35,7 @@ void BuildRadarBlips() {
     if (!(StageNumber == 0 && Lap < 4) && !AddBlip(n, BlipActor, Partner.x, Partner.y)) return;
     for (int i = 0; i < HostilePoolSize; ++i) {
         const ObjectRecord& o = HostilePool[i];
-        if (o.state == 0 || o.kind == 25) continue;  // the fixed hazards are not shown
+        if (o.state == 0 || o.kind == HostileKindHazard) continue;  // the fixed hazards are not shown
         const uint8_t kind = BossPhase > 0 && &o == BossRecord() ? BlipBoss : BlipHostile;
         if (!AddBlip(n, kind, o.x, o.y)) return;
     }

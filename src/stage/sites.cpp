@@ -11,6 +11,7 @@
 #include "frame/resources.h"
 #include "frame/trig_random.h"
 #include "platform/DxLib.h"
+#include "stage/actor_states.h"
 #include "stage/effects.h"
 #include "stage/hostiles.h"
 #include "stage/items.h"
@@ -33,10 +34,6 @@ constexpr int16_t LevelFirstTier = 1000;
 constexpr int16_t LevelTopTier = 2000;
 constexpr int32_t ReleaseSpawns = 48;
 constexpr int32_t TakeFaithCap = 9999;
-
-// Heroine and partner states the sites look at.
-constexpr uint8_t ActorActing = 3;
-constexpr uint8_t TakingActionFirst = 4;  // action kinds 4 (taking) and 5 (taken) on
 
 bool IsLive(const SiteRecord& s) { return s.state >= SiteIdle && s.state <= SiteTaken; }
 
@@ -108,7 +105,7 @@ void UpdateSite(SiteRecord& site, int32_t liveSites) {
     case SiteBeingTaken: {
         // A taker outside the actors is no taker at all.
         const ObjectRecord* taker = site.taker < 2 ? &Actors[site.taker] : nullptr;
-        if (taker == nullptr || taker->state != ActorActing || taker->kind < TakingActionFirst) {
+        if (taker == nullptr || taker->state != HeroineActing || taker->kind < ActionTaking) {
             site.state = SiteIdle;
             site.timer = 0;
         }
@@ -264,7 +261,7 @@ void DefeatSiteGroup(SiteRecord* site, int32_t radius) {
     const ObjectRecord* taker = site->taker < 2 ? &Actors[site->taker] : nullptr;
     const int32_t faith = taker != nullptr ? taker->value : 0;
     for (ObjectRecord& h : HostilePool) {
-        if (h.state == 0 || h.kind == 8 || h.group != site->index) continue;  // spirits are spared
+        if (h.state == 0 || h.kind == HostileKindSpirit || h.group != site->index) continue;  // spirits are spared
         if (!InRadius(site->x, site->y, h.x, h.y, radius)) continue;
         h.state = 0;
         RaiseShake(8);

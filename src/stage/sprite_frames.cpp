@@ -5,6 +5,9 @@
 #include "frame/frame_state.h"
 #include "frame/input_replay.h"
 #include "platform/DxLib.h"
+#include "stage/actor_states.h"
+#include "stage/bosses.h"
+#include "stage/hostiles.h"
 #include "stage/message_window.h"
 #include "stage/stage_globals.h"
 
@@ -33,11 +36,12 @@ int32_t AttackFrame(const ObjectRecord& h, bool airborne) {
 int32_t ActionFrame(const ObjectRecord& h) {
     const bool airborne = h.flag != 0 && HoverState != 1;
     switch (h.kind) {
-    case 1: return AttackFrame(h, airborne);
-    case 2: case 4: case 6: case 10: return (SceneFrame / 6) % 3 + 18;
-    case 3: case 5: case 9: case 11: return 21;
-    case 7: return airborne ? 3 : 21;
-    case 8: return h.timer < 42 ? 4 : HeroineFrameHidden;
+    case ActionAttack: return AttackFrame(h, airborne);
+    case ActionCatch: case ActionTaking: case ActionChoosingOrder: case ActionFusing:
+        return (SceneFrame / 6) % 3 + 18;
+    case ActionThrow: case ActionSiteTaken: case ActionSpecialStart: case ActionFusion: return 21;
+    case ActionOrderGiven: return airborne ? 3 : 21;
+    case ActionDash: return h.timer < 42 ? 4 : HeroineFrameHidden;
     default: return 0;
     }
 }
@@ -45,15 +49,15 @@ int32_t ActionFrame(const ObjectRecord& h) {
 int32_t PartnerOrderFrame(const ObjectRecord& p) {
     const int32_t t = p.timer;
     switch (p.kind) {
-    case 1: return t < 24 ? std::min(t / 8, 1) : std::min((t - 24) / 4 + 2, 3);
-    case 2: return (t < 68 ? 4 : std::min((t - 68) / 4 + 5, 6)) + (p.angle == 1 ? 3 : 0);
-    case 3: return (t / 5) % 2 + (t < 52 ? 10 : 12);
-    case 4: return (t / 7) % 4 + 15;
-    case 5:
+    case PartnerAutoAttack: return t < 24 ? std::min(t / 8, 1) : std::min((t - 24) / 4 + 2, 3);
+    case PartnerShotOrder: return (t < 68 ? 4 : std::min((t - 68) / 4 + 5, 6)) + (p.angle == 1 ? 3 : 0);
+    case PartnerFieldOrder: return (t / 5) % 2 + (t < 52 ? 10 : 12);
+    case PartnerCarryOrder: return (t / 7) % 4 + 15;
+    case PartnerGatherOrder:
         if (t > 96 && t < 820 && t % 8 < 4) SetDrawBright(128, 128, 128);
         return t < 820 ? 19 : 20;
-    case 6: return t < 42 ? std::min(t / 7 + 10, 11) : (t / 4) % 4 + 21;
-    case 7: return 20;
+    case PartnerLaunch: return t < 42 ? std::min(t / 7 + 10, 11) : (t / 4) % 4 + 21;
+    case PartnerFailedGathering: return 20;
     default: return 0;
     }
 }
@@ -72,8 +76,8 @@ int32_t StageDFrame(int32_t t, int32_t strikeAt) {
 }
 
 int32_t StageHFrame(int32_t t, uint8_t p) {
-    if (p == 100) return (t / 6) % 4 + 9;
-    if (p == 101) return 4;
+    if (p == BossRitual) return (t / 6) % 4 + 9;
+    if (p == BossRitualBroken) return 4;
     if (p % 100 >= 3) return t < 70 ? std::min(t / 6 + 13, 15) : std::min((t - 70) / 4 + 16, 18);
     return t < 38 ? std::min(t / 6 + 13, 15) : ((t - 38) / 6) % 4 + 9;
 }
@@ -105,17 +109,17 @@ int32_t BossAttackFrame(const ObjectRecord& b) {
 int32_t HeroineFrame(const ObjectRecord& h) {
     const int32_t t = h.timer;
     switch (h.state) {
-    case 0: return (t / 10) % 4;
-    case 1: return (t / 6) % 6;
-    case 2:
+    case HeroineStanding: return (t / 10) % 4;
+    case HeroineWalking: return (t / 6) % 6;
+    case HeroineAirborne:
         if (HoverState == 1) {
             const bool steering = Held(HoldRight, h.index) > 0 || Held(HoldLeft, h.index) > 0;
             return MessageState.EventPause == 0 && steering ? (t / 6) % 6 : (t / 10) % 4;
         }
         if (RidingPartner > 0) return (t / 10) % 4;
         return h.vy > 5.5 ? 1 : 0;
-    case 3:
-    case 4: return ActionFrame(h);
+    case HeroineActing:
+    case HeroineActingInAir: return ActionFrame(h);
     default: return 0;
     }
 }
@@ -123,32 +127,32 @@ int32_t HeroineFrame(const ObjectRecord& h) {
 int32_t PartnerFrame(const ObjectRecord& p) {
     const int32_t t = p.timer;
     switch (p.state) {
-    case 1: return (t / 10) % 4;
-    case 2:
-    case 3: return (t / 7) % 4;
-    case 4: return PartnerOrderFrame(p);
+    case PartnerIdle: return (t / 10) % 4;
+    case PartnerWandering:
+    case PartnerReturning: return (t / 7) % 4;
+    case PartnerActing: return PartnerOrderFrame(p);
     default: return 0;
     }
 }
 
 int32_t HostileSpriteSet(const ObjectRecord& o) {
     int32_t base = 0;
-    if (o.kind <= 8)
+    if (o.kind <= HostileKindSpirit)
         base = o.kind;
-    else if (o.kind >= 26 && o.kind <= 29)
-        base = o.kind - 26;
-    return 2 * base + (o.state >= 6 && o.state <= 10 ? 1 : 0);
+    else if (o.kind >= HostileKindRoaming && o.kind <= HostileKindRoamingLast)
+        base = o.kind - HostileKindRoaming;
+    return 2 * base + (o.state >= HostileStunned && o.state <= HostileDrawnIn ? 1 : 0);
 }
 
 int32_t BossFrame(const ObjectRecord& b) {
     const int32_t t = b.timer;
     switch (b.state) {
-    case 1:
-    case 6: return (t / 10) % 4;
-    case 2:
-    case 5: return (t / 6) % 4 + 5;
-    case 4: return BossAttackFrame(b);
-    case 7: return 4;
+    case BossHover:
+    case BossStopped: return (t / 10) % 4;
+    case BossMove:
+    case BossEntrance: return (t / 6) % 4 + 5;
+    case BossAttack: return BossAttackFrame(b);
+    case HostileLaunched: return 4;
     default: return 0;
     }
 }

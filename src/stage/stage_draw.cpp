@@ -8,6 +8,7 @@
 #include "frame/miracles.h"
 #include "frame/resources.h"
 #include "platform/DxLib.h"
+#include "stage/actor_states.h"
 #include "stage/camera.h"
 #include "stage/draw_notation.h"
 #include "stage/effect_draw.h"
@@ -72,10 +73,10 @@ void DrawEmotes(int32_t sh) {
 }
 
 int32_t HeroineBodyRow(const ObjectRecord& h) {
-    if (h.state == 2 && HoverState == 1)
+    if (h.state == HeroineAirborne && HoverState == 1)
         return MessageState.EventPause == 0 && (HoldRight[0] > 0 || HoldLeft[0] > 0) ? 1 : 0;
-    if (h.state == 2 && RidingPartner == 1) return 0;
-    if (h.state == 4 && (RidingPartner == 1 || HoverState == 1)) return 3;
+    if (h.state == HeroineAirborne && RidingPartner == 1) return 0;
+    if (h.state == HeroineActingInAir && (RidingPartner == 1 || HoverState == 1)) return 3;
     return h.state;
 }
 
@@ -94,7 +95,7 @@ void DrawHeroine(int32_t sh) {
         DrawRotaGraphWorld(h.x, y, 1.2, BackSpinOf(k), SheetCell(SheetEf05, 0), 1, 0, 1);
     }
     BlendOpaque();
-    if (h.state == 2 && f == 1 && HoverState != 1 && RidingPartner == 0)
+    if (h.state == HeroineAirborne && f == 1 && HoverState != 1 && RidingPartner == 0)
         DrawRotaGraphWorld(h.x + 20 - static_cast<float>(40 * h.facing), y, 1.0, SpinOf((h.timer / 2) % 8 * 32),
                            SheetCell(SheetPl02b, 0), 1, turn, 1);
     const bool blinkedOut = RecoveryTimer > 0 && SceneFrame % 4 == 0;
@@ -106,10 +107,10 @@ void DrawHeroine(int32_t sh) {
 void DrawPartner(int32_t sh) {
     const ObjectRecord& p = Partner;
     // State 0 is only a cleared record; it has no sheet.
-    if (p.state < 1 || p.state > 4) return;
+    if (p.state < PartnerIdle || p.state > PartnerActing) return;
     const int32_t f = PartnerFrame(p);
     BlendOpaque();
-    if (p.state == 4 && p.kind == 6 && p.timer > 41) {
+    if (p.state == PartnerActing && p.kind == PartnerLaunch && p.timer > 41) {
         // The launch: turned along the heroine's dash.
         const uint8_t a = p.facing == 0 ? Heroine.angle : static_cast<uint8_t>(Heroine.angle - 128);
         DrawRotaGraphWorld(p.x, p.y + 4 + static_cast<float>(sh), 1.0, SpinOf(a), SheetCell(SheetPl53, f), 1,

@@ -80,7 +80,7 @@ void InitStage() {
     Partner.x = start.partnerX;
     Partner.y = start.partnerY;
     Heroine.value = 500;
-    Partner.state = 1;
+    Partner.state = PartnerIdle;
     Partner.index = 1;
     RunFrames = 0;
 

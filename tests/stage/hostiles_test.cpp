@@ -203,7 +203,7 @@ TEST_F(HostileTest, SpeedFactorBasesAndSteps) {
         uint8_t kind;
         double base;
     } cases[] = {{0, 1.0}, {7, 1.0}, {1, 1.5}, {2, 1.1}, {3, 0.8}, {4, 0.8}, {5, 0.5}, {8, 0.5},
-                 {26, 0.5}, {28, 0.5}, {27, 0.6}, {9, 0.0}, {30, 0.0}};
+                 {26, 0.5}, {28, 0.5}, {27, 0.6}, {9, 0.0}, {30, 0.0}, {6, 0.5}, {29, 0.0}, {200, 0.0}};
     for (const auto& c : cases) {
         for (int r : {0, 5, 10}) {
             // The draw that gives r: found by trying seeds.
@@ -531,6 +531,14 @@ TEST_F(HostileTest, FaithCutPerStage) {
     EXPECT_EQ(Heroine.vy, -8.0f);
 }
 
+// A cross beam in its striking state, turned by `angle`; frozen, so it stays without a boss.
+void CrossBeam(ObjectRecord& o, uint8_t angle) {
+    o.kind = HostileKindCrossBeam;
+    o.state = 1;
+    o.angle = angle;
+    o.freeze = 1;
+}
+
 TEST_F(HostileTest, WhenAHitCounts) {
     const struct {
         const char* name;
@@ -552,6 +560,13 @@ TEST_F(HostileTest, WhenAHitCounts) {
         {"18 px below", [](ObjectRecord& o) { o.y = Heroine.y + 18; }, false},
         {"hazard", [](ObjectRecord& o) { o.kind = HostileKindHazard; o.state = 1; o.value = 999999; }, true},
         {"blast box 22", [](ObjectRecord& o) { o.kind = 14; o.state = 1; o.x = Heroine.x + 29; }, true},
+        {"kind past the list: box 8", [](ObjectRecord& o) { o.kind = 200; o.x = Heroine.x + 15.9f; }, true},
+        {"kind past the list: 16 px aside", [](ObjectRecord& o) { o.kind = 200; o.x = Heroine.x + 16; }, false},
+        // The cross beam's box is 120 wide and 68 high when level, turned when upright.
+        {"level cross beam, 100 px aside", [](ObjectRecord& o) { CrossBeam(o, 0); o.x = Heroine.x + 100; }, true},
+        {"level cross beam, 100 px below", [](ObjectRecord& o) { CrossBeam(o, 128); o.y = Heroine.y + 100; }, false},
+        {"upright cross beam, 100 px aside", [](ObjectRecord& o) { CrossBeam(o, 64); o.x = Heroine.x + 100; }, false},
+        {"upright cross beam, 100 px below", [](ObjectRecord& o) { CrossBeam(o, 192); o.y = Heroine.y + 100; }, true},
         {"roaming at 89 px",
          [](ObjectRecord& o) {
              o.spawnMode = SpawnRoaming;

@@ -408,7 +408,9 @@ void AddTake(std::vector<Trial>& trials) {
 // The partner's bolt at the boss: ATTACK let go until her attack ends, then ORDER held past
 // the choosing frames and let go. Played whole.
 void AddOrder(std::vector<Trial>& trials, const Goal& g) {
-    if ((g.kind != GoalKind::Boss && g.kind != GoalKind::Roaming && g.kind != GoalKind::Ritual) || Partner.freeze > 0 || Partner.state == 4) return;
+    if ((g.kind != GoalKind::Boss && g.kind != GoalKind::Roaming && g.kind != GoalKind::Ritual) || Partner.freeze > 0 ||
+        Partner.state == PartnerActing)
+        return;
     if (std::abs(g.bossY - (Heroine.y - 64)) > 96 || Heroine.flag != 0) return;
     Trial t;
     const uint32_t face = g.bossX > Heroine.x ? Right : Left;
@@ -423,7 +425,9 @@ void AddOrder(std::vector<Trial>& trials, const Goal& g) {
 // the choosing frames, a wait for the ride, then JUMP with a direction launches the dash.
 // Long, so only tried when the partner is free and she stands; played whole.
 void AddDash(std::vector<Trial>& trials, const Goal& g) {
-    if ((g.kind != GoalKind::Boss && g.kind != GoalKind::Roaming && g.kind != GoalKind::Ritual) || Partner.freeze > 0 || Partner.state == 4) return;
+    if ((g.kind != GoalKind::Boss && g.kind != GoalKind::Roaming && g.kind != GoalKind::Ritual) || Partner.freeze > 0 ||
+        Partner.state == PartnerActing)
+        return;
     if (Heroine.flag != 0 || Heroine.state > HeroineActing) return;
     const uint32_t toward = g.bossX > Heroine.x ? Right : Left;
     for (uint32_t aim : {toward, toward | Up, toward | Down, Up}) {
@@ -626,7 +630,7 @@ bool Autoplay(const AutoplayOptions& options, AutoplayResult* result, AutoplayPa
         }
         // The demo's order: ORDER alone, held past the choosing frames, then let go.
         // Her attack ends first (ATTACK let go), then ORDER alone is pressed and held.
-        if (options.showOrder && !ordered && Milestones() >= 10 && Partner.freeze <= 0 && Partner.state != 4 &&
+        if (options.showOrder && !ordered && Milestones() >= 10 && Partner.freeze <= 0 && Partner.state != PartnerActing &&
             Heroine.flag == 0 && Heroine.state <= HeroineActing && !(StageNumber == 0 && Lap < 4)) {
             ordered = true;
             for (int i = 0; i < 16 && open && Heroine.state != HeroineStanding && Heroine.state != HeroineWalking; ++i)

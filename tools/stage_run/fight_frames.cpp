@@ -5,6 +5,7 @@
 
 #include "frame/data_files.h"
 #include "frame/frame_state.h"
+#include "stage/hostile_kinds.h"
 #include "stage/stage_draw.h"
 #include "stage/stage_globals.h"
 #include "stage/stage_math.h"
@@ -44,7 +45,7 @@ bool InFight() { return BossPhase >= 2 && BossRecord() != nullptr; }
 
 int AttackObjects() {
     int n = 0;
-    for (const ObjectRecord& h : HostilePool) n += h.state != 0 && h.kind >= 9 && h.kind <= 23;
+    for (const ObjectRecord& h : HostilePool) n += h.state != 0 && h.kind >= HostileKindAimedShot && h.kind <= HostileKindBall;
     return n;
 }
 

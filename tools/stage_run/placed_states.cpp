@@ -9,6 +9,8 @@
 #include "stage/message_window.h"
 #include "platform/DxLib.h"
 #include "platform/headless.h"
+#include "stage/actor_states.h"
+#include "stage/hostile_kinds.h"
 #include "frame/sheet_slots.h"
 #include "stage/stage_draw.h"
 #include "stage/stage_globals.h"
@@ -122,17 +124,17 @@ void PlaceHostiles(int32_t k) {
         h.flag = static_cast<uint8_t>(i == 3 || i == 4 || i == 7);
     }
     // Spirits with their halos, one launched.
-    PlaceHostile(16, 8, 1, k, 370, 460);
-    PlaceHostile(17, 8, 7, 470 + k % 60, 430, 460);
-    PlaceHostile(18, 8, 10, k, 490, 460).vx = 0.5f;
+    PlaceHostile(16, HostileKindSpirit, 1, k, 370, 460);
+    PlaceHostile(17, HostileKindSpirit, 7, 470 + k % 60, 430, 460);
+    PlaceHostile(18, HostileKindSpirit, 10, k, 490, 460).vx = 0.5f;
     // The roaming enemy, its hit points running down into the pink.
-    ObjectRecord& roaming = PlaceHostile(19, 26, 1, k, 690, 440);
+    ObjectRecord& roaming = PlaceHostile(19, HostileKindRoaming, 1, k, 690, 440);
     roaming.value = 150 - k % 150;
     roaming.spawnMode = 1;
     // Every attack object, issuing and then flying.
     const uint8_t state = k / 60 % 2 == 0 ? 1 : 5;
     for (int i = 0; i < 15; ++i) {
-        ObjectRecord& h = PlaceHostile(20 + i, static_cast<uint8_t>(9 + i), state, k % 60,
+        ObjectRecord& h = PlaceHostile(20 + i, static_cast<uint8_t>(HostileKindAimedShot + i), state, k % 60,
                                        static_cast<float>(350 + 30 * i), i % 2 ? 600 : 640);
         h.angle = static_cast<uint8_t>(i == 11 ? k / 20 % 3 : k * 4);
         h.param = static_cast<uint8_t>(i);
@@ -141,39 +143,39 @@ void PlaceHostiles(int32_t k) {
 
 void PlaceBoss(int32_t k) {
     const uint8_t states[] = {1, 2, 4, 7};
-    ObjectRecord& boss = PlaceHostile(0, static_cast<uint8_t>(30 + StageNumber), states[k / 120 % 4], k % 120, 520, 420);
+    ObjectRecord& boss = PlaceHostile(0, static_cast<uint8_t>(HostileKindBossFirst + StageNumber), states[k / 120 % 4], k % 120, 520, 420);
     boss.spawnMode = 2;
     boss.value = (StageNumber * 5 + 90) * 20;
     BossIndex = 0;
     BossPhase = 2;
     // The stage-G charge with its afterimages and blue pass.
-    ObjectRecord& charge = PlaceHostile(1, 36, 4, k, 700, 560);
+    ObjectRecord& charge = PlaceHostile(1, HostileKindBossFirst + 6, 4, k, 700, 560);
     charge.param = 1;
     charge.vx = 3;
 }
 
 void PlaceOrderAura(int32_t k) {
-    Partner.state = 4;
-    Partner.kind = static_cast<uint8_t>(k / 64 % 2 == 0 ? 2 : 6);
+    Partner.state = PartnerActing;
+    Partner.kind = k / 64 % 2 == 0 ? PartnerShotOrder : PartnerLaunch;
     Partner.timer = k % 64;
 }
 
 void PlaceGathering(int32_t k) {
-    Partner.state = 4;
-    Partner.kind = 5;
+    Partner.state = PartnerActing;
+    Partner.kind = PartnerGatherOrder;
     Partner.timer = k % 820;
 }
 
 void PlaceFailedGathering(int32_t k) {
-    Partner.state = 4;
-    Partner.kind = 7;
+    Partner.state = PartnerActing;
+    Partner.kind = PartnerFailedGathering;
     Partner.timer = 780 + k % 200;
 }
 
 void PlaceSpecial(int32_t k) {
     if (k < 60) {
-        Heroine.state = 3;
-        Heroine.kind = 9;
+        Heroine.state = HeroineActing;
+        Heroine.kind = ActionSpecialStart;
         Heroine.timer = k;
     } else {
         SpecialTimer = 1340 - (k - 60) % 1340;
@@ -188,7 +190,7 @@ void PlaceFlash(int32_t k) {
 void PlaceStartBanner(int32_t k) { SceneFrame = k % 180; }
 
 void PlaceDefeatBanner(int32_t k) {
-    Heroine.state = 6;
+    Heroine.state = HeroineDefeated;
     Heroine.timer = 1 + k % 179;
     Heroine.value = 0;
 }
@@ -206,7 +208,7 @@ void PlaceFinalLap(int32_t k) {
 }
 
 void PlaceAntiPurification(int32_t k) {
-    ObjectRecord& boss = PlaceHostile(0, 37, 4, 180 + k % 640, 720, 380);
+    ObjectRecord& boss = PlaceHostile(0, HostileKindBossLast, 4, 180 + k % 640, 720, 380);
     boss.param = 100;
     boss.angle = 3;
     boss.spawnMode = 2;
@@ -227,18 +229,18 @@ void PlaceFullPools(int32_t k) {
         const float x = static_cast<float>(340 + i % 32 * 14), y = static_cast<float>(280 + i / 32 * 26);
         const int group = i % 4;
         if (group == 0 || group == 1) {  // enemies in every state, and the one roaming enemy a stage has
-            const uint8_t kind = static_cast<uint8_t>(i == 8 ? 26 : i % 8);
+            const uint8_t kind = static_cast<uint8_t>(i == 8 ? HostileKindRoaming : i % 8);
             ObjectRecord& h = PlaceHostile(i, kind, enemyStates[i / 4 % 7], 20 + i % 40, x, y);
             h.flag = static_cast<uint8_t>(i % 3 == 0);
             h.value = 60 + i;
         } else if (group == 2) {  // spirits with their halos
-            PlaceHostile(i, 8, 1, i, x, y);
+            PlaceHostile(i, HostileKindSpirit, 1, i, x, y);
         } else {  // attack objects with their afterimages
-            ObjectRecord& h = PlaceHostile(i, static_cast<uint8_t>(9 + i / 4 % 15), 1, 30 + i % 20, x, y);
+            ObjectRecord& h = PlaceHostile(i, static_cast<uint8_t>(HostileKindAimedShot + i / 4 % 15), 1, 30 + i % 20, x, y);
             h.angle = static_cast<uint8_t>(i * 5 % 3);
         }
     }
-    ObjectRecord& boss = PlaceHostile(511, 36, 4, 40 + k, 600, 420);  // G's charge
+    ObjectRecord& boss = PlaceHostile(511, HostileKindBossFirst + 6, 4, 40 + k, 600, 420);  // G's charge
     boss.param = 1;
     boss.spawnMode = 2;
     BossIndex = 511;
@@ -265,8 +267,8 @@ void PlaceFullPools(int32_t k) {
         p.x = static_cast<float>(360 + i % 32 * 13);
         p.y = static_cast<float>(300 + i / 32 * 40);
     }
-    Partner.state = 4;
-    Partner.kind = 5;
+    Partner.state = PartnerActing;
+    Partner.kind = PartnerGatherOrder;
     Partner.timer = 300;
     FlashRemaining = 20;
     FlashLength = 30;
@@ -329,13 +331,13 @@ void PlaceQuietStage() {
     CameraY = CameraTargetY = ViewY;
     Lap = 1;
     LapFrame = 400;
-    Heroine.state = 0;
+    Heroine.state = HeroineStanding;
     Heroine.x = 470;
     Heroine.y = FloorRow * ChipPixels - 27;
     Heroine.value = 3000;
     Heroine.facing = 0;
     Partner.index = 1;
-    Partner.state = 1;
+    Partner.state = PartnerIdle;
     Partner.x = 430;
     Partner.y = FloorRow * ChipPixels - 40;
     Partner.facing = 0;
