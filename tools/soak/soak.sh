@@ -76,7 +76,7 @@ for name in "${names[@]}"; do
   rc="$(cat "$logs/$name.rc" 2>/dev/null || echo "none")"
   echo "== $name: exit $rc"
   # The figures, and any sanitizer report in full.
-  grep -E "^(resident memory|live heap|time|wall):" "$logs/$name.log" 2>/dev/null
+  grep -E "^(resident memory|live heap|time|wall):" "$logs/$name.log" 2>/dev/null || true
   if [ "$rc" != 0 ] || grep -qE "Sanitizer|runtime error" "$logs/$name.log" 2>/dev/null; then
     grep -vE "^(resident memory|live heap|time|wall):" "$logs/$name.log" 2>/dev/null
     status=1
