@@ -1,5 +1,6 @@
-# Shared set-up of ./run and ./test: Debian packages, configure and build, the game folder.
-set -euo pipefail
+# Shared set-up of ./run, ./test and the tools' scripts: Debian packages, configure and build,
+# the game folder. Sourced, so it leaves the shell's options to each script (soak.sh must
+# outlive a failing soak); every function returns non-zero at its first failed step.
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 JOBS="$(nproc 2>/dev/null || echo 2)"
 
@@ -10,10 +11,12 @@ RUN_PACKAGES=(
   libfreetype-dev libfontconfig-dev fonts-wqy-microhei
   libsoxr-dev
 )
+# The clang that builds the fuzz targets (fuzz/run), pinned with its fuzzer runtime.
+CLANG_VERSION=14
 # What the tests, the benchmark and the fuzz targets add (./test).
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth clang libclang-rt-14-dev
+  xvfb xauth "clang-$CLANG_VERSION" "libclang-rt-$CLANG_VERSION-dev"
 )
 
 # install_packages PACKAGE...: installs those not yet installed, with one update and one install.
@@ -29,7 +32,7 @@ install_packages() {
   local sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   echo "Installing: ${missing[*]}"
-  $sudo apt-get update
+  $sudo apt-get update || return
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "${missing[@]}"
 }
 
@@ -39,7 +42,7 @@ install_packages() {
 configure_and_build() {
   local dir="$1" type="$2"; shift 2
   if ! configured_alike "$dir" -DCMAKE_BUILD_TYPE="$type" "$@"; then
-    cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
+    cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null || return
   fi
   ninja -C "$dir" -j "$JOBS"
 }
@@ -76,8 +79,8 @@ place_file() {
   if [ "$mode" = missing ] && { [ -e "$dest" ] || [ -L "$dest" ]; }; then
     return 0
   fi
-  mkdir -p "$(dirname "$dest")"
-  cp "$source" "$dest.part.$$"
+  mkdir -p "$(dirname "$dest")" || return
+  cp "$source" "$dest.part.$$" || return
   mv -f "$dest.part.$$" "$dest"
 }
 
@@ -90,13 +93,13 @@ place_file() {
 prepare_game_folder() {
   local build="$1" game="$2" mode=missing
   [ "${3:-}" = --refresh ] && mode=always
-  mkdir -p "$game"/{Data,Replay,ScreenShot,MapData,Wallpaper}
+  mkdir -p "$game"/{Data,Replay,ScreenShot,MapData,Wallpaper} || return
   if [ "$mode" = always ] || [ ! -e "$game/Resource" ]; then
-    place_file "$mode" "$build/stand_ins/Resource.vxa" "$game/Resource.vxa"
+    place_file "$mode" "$build/stand_ins/Resource.vxa" "$game/Resource.vxa" || return
   fi
   local map
   for map in 00 01 02 03 04 05 06 07; do
-    place_file "$mode" "$build/stand_in_maps/MapData/$map.vxe" "$game/MapData/$map.vxe"
+    place_file "$mode" "$build/stand_in_maps/MapData/$map.vxe" "$game/MapData/$map.vxe" || return
   done
   place_attract_demo "$build" "$game" "$mode"
 }
@@ -131,7 +134,7 @@ place_attract_demo() {
     return 0
   fi
   rm -f "$stamp"
-  scratch="$(mktemp -d "${TMPDIR:-/tmp}/zanthira_demo_out_XXXXXX")"
+  scratch="$(mktemp -d "${TMPDIR:-/tmp}/zanthira_demo_out_XXXXXX")" || return
   if "$build/tools/make_demo/make_demo" "$game" "$scratch/demo1.dat"; then
     place_file always "$scratch/demo1.dat" "$game/Replay/demo1.dat"
     demo_stamp "$build" "$game" >"$stamp.part.$$"
@@ -141,4 +144,16 @@ place_attract_demo() {
     rm -f "$game/Replay/demo1.dat"
   fi
   rm -rf "$scratch"
+}
+
+# scratch_game_folder BUILD_DIR NAME [PARENT]: prints the path of a new throw-away game folder
+# (in PARENT, default $TMPDIR or /tmp) holding BUILD_DIR's stand-in maps and a link to its
+# stand-in archive, for the tools that record or check runs. The caller removes it.
+scratch_game_folder() {
+  local build="$1" name="$2" parent="${3:-${TMPDIR:-/tmp}}" folder
+  folder="$(mktemp -d "$parent/zanthira_${name}_XXXXXX")" || return
+  mkdir -p "$folder"/{Data,Replay,MapData} &&
+    cp "$build"/stand_in_maps/MapData/*.vxe "$folder/MapData/" &&
+    ln -s "$build/stand_ins/Resource.vxa" "$folder/Resource.vxa" || { rm -rf "$folder"; return 1; }
+  echo "$folder"
 }

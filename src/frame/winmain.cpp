@@ -12,6 +12,7 @@
 #include "frame/startup.h"
 #include "frame/trig_random.h"
 #include "frame/window_title.h"
+#include "frame/winmain.h"
 #include "platform/DxLib.h"
 #include "platform/gbk.h"
 

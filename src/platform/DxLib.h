@@ -293,15 +293,6 @@ void DxFree(void* memory);
 int ErrorLogAdd(const char* gbkText);
 // A file time is 100-ns intervals since 1601-01-01 UTC, as the file layer keeps it.
 int FileTimeToLocalDate(uint64_t fileTime, int* year, int* month, int* day, int* hour, int* minute, int* second);
-void CopyString(char* dest, const char* src);
-void FillBytes(void* dest, int value, size_t size);
-void CopyBytes(void* dest, const void* src, size_t size);
-void MoveBytes(void* dest, const void* src, size_t size);
-int BytesDiffer(const void* a, const void* b, size_t size);  // 0 equal, 1 different
-int StringsDiffer(const char* a, const char* b);              // 0 equal, 1 different
-// GBK-aware: steps over two-byte characters (lead byte 0x81 or above).
-const char* FindByteMultiByte(const char* text, char byte);
-void UpperCaseAscii(char* text);
 
 // ---------------------------------------------------------------- file-stream layer
 // Every loader reads through the stream table the platform wires up (plain files, or the

@@ -78,8 +78,3 @@ void DrawParallaxBackground(float x, float y, int graph, int transFlag, int para
     DrawGraphF(x, y, graph, transFlag);
 }
 
-bool BoxesOverlap(float x1, float y1, float x2, float y2, int32_t hw1, int32_t hh1, int32_t hw2, int32_t hh2) {
-    const float w1 = static_cast<float>(hw1), h1 = static_cast<float>(hh1);
-    const float w2 = static_cast<float>(hw2), h2 = static_cast<float>(hh2);
-    return x2 - w2 < x1 + w1 && x1 - w1 < x2 + w2 && y2 - h2 < y1 + h1 && y1 - h1 < y2 + h2;
-}

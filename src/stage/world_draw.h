@@ -17,6 +17,3 @@ void DrawCircleGaugeWorld(float x, float y, double percent, int graph, int world
 // With parallaxFlag 1 the graph's left (top) edge shows at camera 0 and its right (bottom)
 // edge at the camera's limit; a map exactly one screen wide (high) leaves that axis at 0.
 void DrawParallaxBackground(float x, float y, int graph, int transFlag, int parallaxFlag);
-
-// Boxes given by centre and half sizes; boxes that only touch do not overlap.
-bool BoxesOverlap(float x1, float y1, float x2, float y2, int32_t hw1, int32_t hh1, int32_t hw2, int32_t hh2);

@@ -8,10 +8,9 @@
 
 #include "frame/data_files.h"
 #include "frame/frame_state.h"
+#include "frame/winmain.h"
 #include "platform/DxLib.h"
 #include "platform/headless.h"
-
-int WinMain();
 
 namespace {
 

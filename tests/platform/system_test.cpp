@@ -1,5 +1,5 @@
 // Start and end, the event pump's close, the clock, the headless flip, the log file and
-// the kit's byte and string helpers.
+// the kit's allocation.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #ifdef __SANITIZE_ADDRESS__
@@ -367,66 +367,6 @@ TEST_F(SystemTest, FileTimeBecomesLocalDate) {
     else
         unsetenv("TZ");
     tzset();
-}
-
-TEST(KitHelpers, UpperCaseSkipsTwoByteCharacters) {
-    struct Case {
-        const char* in;
-        const char* out;
-    };
-    const Case cases[] = {
-        {"resource\\bg01.dat", "RESOURCE\\BG01.DAT"},
-        {"", ""},
-        {"a\x81" "ab", "A\x81" "aB"},            // the trail byte 'a' belongs to the character
-        {"\xfe\x7a" "z", "\xfe\x7a" "Z"},
-        {"\x80" "a", "\x80" "A"},                // 0x80 is no lead byte
-        {"ab\x81", "AB\x81"},                    // a lead byte before the end stops the walk
-    };
-    for (const Case& c : cases) {
-        char buffer[32];
-        std::strcpy(buffer, c.in);
-        UpperCaseAscii(buffer);
-        EXPECT_STREQ(buffer, c.out) << c.in;
-    }
-    // Nothing after a final lead byte is touched, not even past the terminator.
-    char tail[] = {'a', '\x81', '\0', 'b', '\0'};
-    UpperCaseAscii(tail);
-    EXPECT_EQ(tail[0], 'A');
-    EXPECT_EQ(tail[3], 'b');
-}
-
-TEST(KitHelpers, FindByteDoesNotStopInsideTwoByteCharacters) {
-    // 0x5C is a valid trail byte ("\x95\x5C"): it is no separator there.
-    const char path[] = "\x95\x5C" "a\\b";
-    EXPECT_EQ(FindByteMultiByte(path, '\\'), path + 3);
-    EXPECT_EQ(FindByteMultiByte(path, 'a'), path + 2);
-    EXPECT_EQ(FindByteMultiByte(path, 'x'), nullptr);
-    EXPECT_EQ(FindByteMultiByte(path, '\0'), path + 5);
-    EXPECT_EQ(FindByteMultiByte("", '\\'), nullptr);
-    // A lead byte right before the end ends the string; the bytes after the terminator stay unread.
-    const char tail[] = {'a', '\x81', '\0', '\\', '\0'};
-    EXPECT_EQ(FindByteMultiByte(tail, '\\'), nullptr);
-    EXPECT_EQ(FindByteMultiByte(tail, 'a'), tail);
-}
-
-TEST(KitHelpers, CompareAndCopy) {
-    EXPECT_EQ(StringsDiffer("ABC", "ABC"), 0);
-    EXPECT_EQ(StringsDiffer("ABC", "ABD"), 1);
-    EXPECT_EQ(StringsDiffer("ABD", "ABC"), 1);  // 1, never a sign
-    EXPECT_EQ(StringsDiffer("AB", "ABC"), 1);
-    EXPECT_EQ(BytesDiffer("\x01\x02", "\x01\x02", 2), 0);
-    EXPECT_EQ(BytesDiffer("\x01\x02", "\x01\x01", 2), 1);
-    EXPECT_EQ(BytesDiffer("\x01", "\x02", 0), 0);
-
-    char buffer[16] = "0123456789";
-    MoveBytes(buffer + 2, buffer, 5);  // overlapping
-    EXPECT_STREQ(buffer, "0101234789");
-    CopyBytes(buffer, "ab", 2);
-    EXPECT_STREQ(buffer, "ab01234789");
-    FillBytes(buffer + 2, 'z', 3);
-    EXPECT_STREQ(buffer, "abzzz34789");
-    CopyString(buffer, "\x95\x5C" "x");
-    EXPECT_STREQ(buffer, "\x95\x5C" "x");
 }
 
 TEST(KitHelpers, AllocationsAreDistinctEvenWhenEmpty) {

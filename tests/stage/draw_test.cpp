@@ -136,13 +136,6 @@ TEST_F(FramePickTest, HostileAndBossFrames) {
     StageNumber = 0;
 }
 
-TEST(WorldDraw, BoxesThatOnlyTouchDoNotOverlap) {
-    EXPECT_FALSE(BoxesOverlap(0, 0, 10, 0, 5, 5, 5, 5));
-    EXPECT_TRUE(BoxesOverlap(0, 0, 9.99f, 0, 5, 5, 5, 5));
-    EXPECT_FALSE(BoxesOverlap(0, 0, 0, -10, 5, 5, 5, 5));
-    EXPECT_TRUE(BoxesOverlap(0, 0, 3, 3, 1, 1, 3, 3));
-}
-
 TEST_F(DrawStageTest, ParallaxFollowsTheCameraAndSurvivesAOneScreenMap) {
     BackgroundGraph = SolidGraph(320, 240, 0, 0, 255);
     struct Case {

@@ -4,24 +4,22 @@
 # the runs met on the way. Run by hand (an hour or more on 8 cores); not part of ./test.
 #   tools/autoplay/clear_seeds.sh [BUILD_DIR] [STAGES] [JOBS]   (default build/release, ABCDEFGH, nproc)
 set -euo pipefail
-ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/common.sh"
 BUILD="$(realpath "${1:-$ROOT/build/release}")"
 STAGES="${2:-ABCDEFGH}"
 JOBS="${3:-$(nproc)}"
 SEEDS=(11 22 33 44 55 66 77 88 99 110)
-work="$(mktemp -d /tmp/zanthira_seeds_XXXXXX)"
+work="$(mktemp -d "${TMPDIR:-/tmp}/zanthira_seeds_XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
 run_one() {  # stage seed: one run in its own folder, its last stderr line kept
-  local stage="$1" seed="$2" dir="$work/$1_$2"
-  mkdir -p "$dir"/{Data,Replay,MapData}
-  cp "$BUILD"/stand_in_maps/MapData/*.vxe "$dir/MapData/"
-  ln -s "$BUILD/stand_ins/Resource.vxa" "$dir/Resource.vxa"
+  local stage="$1" seed="$2" dir
+  dir="$(scratch_game_folder "$BUILD" "$1_$2" "$work")" || return
   (cd "$dir" && "$BUILD/tools/autoplay/autoplay_run" "$stage" --seed "$seed" --slot 0 >/dev/null 2>run.err || true)
   tail -1 "$dir/run.err" >"$dir/result"
   cat "$dir/result"  # each run's line as it ends
 }
-export -f run_one
+export -f run_one scratch_game_folder
 export BUILD work
 for ((i = 0; i < ${#STAGES}; i++)); do
   for seed in "${SEEDS[@]}"; do echo "${STAGES:i:1} $seed"; done
@@ -30,7 +28,7 @@ done | xargs -P "$JOBS" -n 2 bash -c 'run_one "$0" "$1"'
 printf '%-6s %-8s %-14s %-8s %s\n' stage cleared median-frames retries defeats
 for ((i = 0; i < ${#STAGES}; i++)); do
   stage="${STAGES:i:1}"
-  results="$(cat "$work/${stage}"_*/result 2>/dev/null || true)"
+  results="$(cat "$work/zanthira_${stage}"_*/result 2>/dev/null || true)"
   # "not cleared after" also holds " cleared after": match the stage's own ": cleared".
   frames="$(grep ': cleared after ' <<<"$results" | sed -E 's/.*cleared after ([0-9]+).*/\1/' | sort -n || true)"
   n=$(grep -c . <<<"$frames" || true)

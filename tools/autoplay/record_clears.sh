@@ -5,16 +5,13 @@
 # or a map changes (never to quiet a failing test):
 #   tools/autoplay/record_clears.sh [BUILD_DIR] [STAGES]      (default build/release, ABCDEFGH)
 set -euo pipefail
-ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/common.sh"
 BUILD="$(realpath "${1:-$ROOT/build/release}")"
 STAGES="${2:-ABCDEFGH}"
 # One seed per stage; a seed is changed only when its run stops clearing after a change.
 declare -A SEED=([A]=9101 [B]=9101 [C]=9102 [D]=9101 [E]=9101 [F]=9104 [G]=9101 [H]=9103)
-folder="$(mktemp -d /tmp/zanthira_clears_XXXXXX)"
+folder="$(scratch_game_folder "$BUILD" clears)"
 trap 'rm -rf "$folder"' EXIT
-mkdir -p "$folder"/{Data,Replay,MapData}
-cp "$BUILD"/stand_in_maps/MapData/*.vxe "$folder/MapData/"
-ln -s "$BUILD/stand_ins/Resource.vxa" "$folder/Resource.vxa"
 cd "$folder"
 failed=0
 for ((i = 0; i < ${#STAGES}; i++)); do

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "paint.h"
@@ -833,280 +834,306 @@ void PaintScene(Canvas& c, const Cell& cell, const char* kind) {
 
 // ---------------------------------------------------------------- effects
 
-void PaintEffect(Canvas& c, const SpriteSheetEntry& e, int f) {
-    Cell cell = CellOf(e, f);
-    double r = std::min(cell.w, cell.h) / 2.0 - 1;
-    double t = e.frames > 1 ? static_cast<double>(f) / (e.frames - 1) : 0.0;
-    std::string n = e.name;
-    Rgb warm = {255, 230, 150}, cool = {150, 210, 255};
-    if (n == "ef01" || n == "ef10") {
-        Glow(c, cell, r, White, Rgb{90, 70, 30});
-        return;
-    }
-    if (n == "ef02") {
-        if (f == 0)
-            Ring(c, cell, r, r * 0.25, warm);
-        else
-            Glow(c, cell, r, White, Rgb{80, 60, 30});
-        return;
-    }
-    if (n == "ef03" || n == "ef28" || n == "ef29") {
-        if (n == "ef03") {
-            Puff(c, cell, t, Rgb{230, 220, 250}, 6, 11u + f);
-            return;
-        }
-        Rgb col = n == "ef28" ? Rgb{180, 240, 255} : Rgb{255, 240, 200};
-        Ring(c, cell, r * 0.8, 2, Shade(col, 0.7));
-        DotRing(c, cell, r * 0.8, 6, 3.5, f / 16.0, col);
-        return;
-    }
-    if (n == "ef04") {
-        Burst(c, cell, r, r * 0.18, 4, 0, warm);
-        Burst(c, cell, r * 0.6, r * 0.12, 4, M_PI / 4, White);
-        return;
-    }
-    if (n == "ef05" || n == "ef34" || n == "ef26") {
-        Ring(c, cell, r, 4, n == "ef05" ? cool : warm);
-        DotRing(c, cell, r - 2, 8, 2.5, 0, White);
-        return;
-    }
-    if (n == "ef06" || n == "ef30" || n == "ef31") {
-        Rgb col = EffectColour(f + (n == "ef30" ? 2 : n == "ef31" ? 5 : 0));
-        if (f % 3 == 0)
-            Burst(c, cell, r * 0.7, r * 0.25, 4, f * 0.2, col);
-        else if (f % 3 == 1)
-            Glow(c, cell, r * 0.5, White, col);
-        else
-            Ring(c, cell, r * 0.5, 3, col);
-        return;
-    }
-    if (n == "ef07") {
-        VerticalGradient(c, cell, Rgb{80, 40, 40}, Rgb{150, 80, 60});
-        Glow(c, cell, 110, Rgb{120, 70, 60}, Rgb{80, 40, 40});
-        return;
-    }
-    if (n == "ef08") {
-        Rgb col = EffectColour(f % 6);
-        if (f < 6)
-            Glow(c, cell, r * 0.8, White, col);
-        else {
-            Glow(c, cell, r * 0.9, Shade(col, 0.9), Shade(col, 0.5));
-            Burst(c, cell, r * 0.6, r * 0.25, 6, 0, col);
-        }
-        return;
-    }
-    if (n == "ef09" || n == "ef33" || n == "ef19") {
-        Burst(c, cell, r, r * 0.3, 4, 0, White);
-        Burst(c, cell, r * 0.5, r * 0.2, 4, M_PI / 4, warm);
-        return;
-    }
-    if (n == "ef11") {
-        Rgb col = f == 0 ? Rgb{255, 220, 110} : Rgb{200, 50, 70};
-        Wheel(c, cell, r, col, Shade(col, 0.8));
-        return;
-    }
-    if (n == "ef12") {
-        if (f == 0)
-            Ring(c, cell, r, r * 0.15, White);
-        else
-            Glow(c, cell, r, White, Rgb{60, 60, 80});
-        return;
-    }
-    if (n == "ef13") {
-        Burst(c, cell, r, r * 0.2, 8 - f * 2, f * 0.3, f ? cool : warm);
-        return;
-    }
-    if (n == "ef14") {
-        FillEllipse(c, Cx(cell), Cy(cell), r * 0.9, r * 0.9, Rgb{140, 230, 255}, &cell);
-        return;
-    }
-    if (n == "ef15") {
-        Ring(c, cell, r * 0.95, r * 0.12, White);
-        return;
-    }
-    if (n == "ef16") {
-        Ring(c, cell, r, 6, Rgb{255, 120, 120});
-        Ring(c, cell, r * 0.9, 2, Rgb{255, 180, 180});
-        return;
-    }
-    if (n == "ef17") {
-        Orb(c, cell, r * 0.55, Rgb{255, 80, 110});
-        return;
-    }
-    if (n == "ef18") {
-        // Dust and dash streaks stretched sideways.
-        double k = 0.3 + 0.7 * t;
-        Rgb col = Shade(Rgb{240, 230, 220}, 1.0 - 0.6 * t);
-        for (int i = 0; i < 4; ++i)
-            FillEllipse(c, cell.x + 20 + i * 20, Cy(cell) + ((i % 2) ? 3 : -3), 14 * k + 4, 9 * k + 3, col, &cell);
-        return;
-    }
-    if (n == "ef20") {
-        Glow(c, cell, r, White, Rgb{120, 200, 255});
-        Burst(c, cell, r, r * 0.15, 8, 0, Rgb{200, 240, 255});
-        return;
-    }
-    if (n == "ef20b") {
-        FillGlow(c, Cx(cell), Cy(cell), r, Rgb{90, 60, 120}, Rgb{220, 210, 240}, &cell);
-        return;
-    }
-    if (n == "ef21") {
-        Wheel(c, cell, r, Rgb{255, 230, 140}, White);
-        return;
-    }
-    if (n == "ef25") {
-        Wheel(c, cell, r, Rgb{80, 60, 120}, Rgb{60, 40, 90});
-        return;
-    }
-    if (n == "ef22") {
-        Rgb col = f == 0 ? Rgb{255, 230, 150} : Rgb{70, 50, 100};
-        FillRect(c, cell.x, cell.y + 26, cell.w, 12, Shade(col, 0.7));
-        for (int i = 0; i < 8; ++i) {
-            Point d[] = {{cell.x + i * 32.0 + 16, cell.y + 14.0},
-                         {cell.x + i * 32.0 + 28, cell.y + 32.0},
-                         {cell.x + i * 32.0 + 16, cell.y + 50.0},
-                         {cell.x + i * 32.0 + 4, cell.y + 32.0}};
-            FillPolygon(c, d, 4, col, &cell);
-        }
-        return;
-    }
-    if (n == "ef23") {
-        Wheel(c, cell, r, Rgb{160, 220, 255}, Rgb{220, 240, 255});
-        return;
-    }
-    if (n == "ef24") {
-        Ring(c, cell, r, 8, Rgb{120, 200, 255});
-        DotRing(c, cell, r * 0.7, 6, 10, 0, Rgb{80, 150, 220});
-        return;
-    }
-    if (n == "ef27") {
-        static const char* orders[4] = {"射", "盾", "乘", "集"};
-        FillEllipse(c, Cx(cell), Cy(cell), 19, 19, Ink, &cell);
-        FillEllipse(c, Cx(cell), Cy(cell), 17, 17, EffectColour(f + 1), &cell);
-        TextStyle style;
-        style.pixelSize = 24;
-        style.fill = Ink;
-        style.rimWidth = 0;
-        style.bold = 1;
-        DrawText(c, cell, orders[f], style);
-        return;
-    }
-    if (n == "ef32" || n == "ef35" || n == "ef41") {
-        int spikes = n == "ef41" ? 16 : 8;
-        Burst(c, cell, r, r * 0.35, spikes, 0, n == "ef41" ? Rgb{255, 200, 120} : warm);
-        Glow(c, cell, r * 0.4, White, warm);
-        return;
-    }
-    if (n == "ef36") {
-        FillRing(c, Cx(cell), Cy(cell), r, r - 5, Rgb{230, 40, 50}, &cell);
-        DrawLine(c, Cx(cell) - r * 0.7, Cy(cell) - r * 0.7, Cx(cell) + r * 0.7, Cy(cell) + r * 0.7, 5, Rgb{230, 40, 50},
-                 &cell);
-        OutlineCell(c, cell, Ink);
-        return;
-    }
-    if (n == "ef37") {
-        if (f == 0) {
-            FillRect(c, cell.x, cell.y, cell.w, cell.h, Ink);
-            FillRect(c, cell.x + 1, cell.y + 1, cell.w - 2, cell.h - 2, Rgb{60, 30, 40});
-        } else {
-            FillRect(c, cell.x, cell.y + 2, cell.w, cell.h - 4, Rgb{240, 60, 70});
-            FillRect(c, cell.x, cell.y + 2, cell.w, 2, Rgb{255, 170, 170});
-        }
-        return;
-    }
-    if (n == "ef38") {
-        Burst(c, cell, r * (0.4 + 0.6 * t), r * 0.1, 6, t, Shade(Rgb{255, 240, 200}, 1.0 - 0.5 * t));
-        return;
-    }
-    if (n == "ef39") {
-        // A flame flying head first: the shot turns by its own angle, and angle 0 is to the right.
-        double w = cell.w / 2.0 - 2, h = cell.h / 2.0 - 4 - f;
-        FillEllipse(c, Cx(cell), Cy(cell), w, h + 2, Rgb{200, 60, 30}, &cell);
-        FillEllipse(c, Cx(cell) + 6, Cy(cell), w * 0.65, h * 0.6, Rgb{255, 200, 80}, &cell);
-        FillEllipse(c, Cx(cell) + 12, Cy(cell), w * 0.3, h * 0.3, White, &cell);
-        return;
-    }
-    if (n == "ef40") {
-        if (f == 0)
-            Burst(c, cell, r, r * 0.4, 6, 0, Rgb{255, 150, 80});
-        else if (f == 1)
-            FillEllipse(c, Cx(cell), Cy(cell), r, 4, Rgb{255, 240, 120}, &cell);
-        else {
-            Ring(c, cell, r * 0.8, 4, Rgb{255, 120, 220});
-        }
-        return;
-    }
-    if (n == "ef42") {
-        Rgb col = EffectColour(f + 3);
-        if (f == 0) {
-            // An arrowhead pointing the way it flies (angle 0, to the right), inside its rim.
-            const double k = r - 1;
-            Point a[] = {{Cx(cell) + k, Cy(cell)},
-                         {Cx(cell) - k, Cy(cell) - k * 0.6},
-                         {Cx(cell) - k * 0.5, Cy(cell)},
-                         {Cx(cell) - k, Cy(cell) + k * 0.6}};
-            FillPolygon(c, a, 4, col, &cell);
-        } else if (f == 1) {
-            // A piece of the horizontal laser: the pieces fly in a row, 48 pixels apart, as a dashed beam.
-            FillEllipse(c, Cx(cell), Cy(cell), r - 1, 5, col, &cell);
-            FillEllipse(c, Cx(cell), Cy(cell), r - 4, 2, White, &cell);
-        } else if (f == 2) {
-            Point d[] = {{Cx(cell), Cy(cell) - r},
-                         {Cx(cell) + r * 0.6, Cy(cell)},
-                         {Cx(cell), Cy(cell) + r},
-                         {Cx(cell) - r * 0.6, Cy(cell)}};
-            FillPolygon(c, d, 4, col, &cell);
-        } else
-            Burst(c, cell, r, r * 0.3, 4, 0.3, col);
-        OutlineCell(c, cell, Shade(col, 0.4));
-        return;
-    }
-    if (n == "ef43") {
-        // The ball and the drifts are drawn at full size while they hurt: a little over their
-        // 48-pixel box, not half again as large.
-        if (f == 0)
-            Orb(c, cell, r * 0.6, Rgb{200, 90, 255});
-        else {
-            Burst(c, cell, r * 0.62, r * 0.34, f == 1 ? 3 : 5, 0, EffectColour(f + 4));
-            OutlineCell(c, cell, Ink);
-        }
-        return;
-    }
-    if (n == "ef44") {
-        // Frame 8 is the turret's star shot, drawn at half size: a star that still covers its
-        // 16-pixel box. Frame 0 at double size is the sweeping shot over its 72-pixel box.
-        if (f == 8) {
-            Burst(c, cell, r * 0.75, r * 0.36, 5, 0, Rgb{255, 110, 140});
-            FillGlow(c, Cx(cell), Cy(cell), r * 0.3, White, Rgb{255, 110, 140}, &cell);
-            OutlineCell(c, cell, Shade(Rgb{255, 110, 140}, 0.35), 2);
-            return;
-        }
-        static const double sizes[10] = {0.65, 0.58, 0.51, 0.45, 0.39, 0.33, 0.27, 0.35, 0, 0.85};
-        Orb(c, cell, r * sizes[f], f == 9 ? Rgb{255, 60, 90} : (f == 7 ? Rgb{255, 150, 60} : Rgb{140, 120, 255}));
-        return;
-    }
-    if (n == "ef45") {
-        // The cross beam's strike (frame 0) and its aim (frame 1) fill the strike's whole
-        // 240 x 136 box, so what lights up is what hurts.
-        Rgb col = f == 0 ? Rgb{140, 220, 255} : Rgb{255, 140, 190};
-        const int bx = static_cast<int>(Cx(cell)) - 120, by = static_cast<int>(Cy(cell)) - 68, corner = 10;
-        Rgb edge = Shade(col, 0.55);
-        FillRect(c, bx + corner, by, 240 - 2 * corner, 136, edge);
-        FillRect(c, bx, by + corner, 240, 136 - 2 * corner, edge);
-        for (int i = 0; i < 4; ++i)
-            FillEllipse(c, bx + corner + (i % 2) * (240 - 2 * corner), by + corner + (i / 2) * (136 - 2 * corner),
-                        corner, corner, edge, &cell);
-        FillEllipse(c, Cx(cell), Cy(cell), 116, 52, col, &cell);
-        FillEllipse(c, Cx(cell), Cy(cell), 110, 18, White, &cell);
-        return;
-    }
-    if (n == "ef46") {
-        Burst(c, cell, r, r * 0.5, 3 + f, 0, EffectColour(f));
-        Glow(c, cell, r * 0.35, White, EffectColour(f));
-        return;
-    }
+// One frame of an effect sheet and what its painter measures it by.
+struct EffectFrame {
+    Cell cell;
+    double r;  // the cell's inner radius
+    double t;  // from 0 at the sheet's first frame to 1 at its last
+    int f;
+    std::string_view name;
+};
+
+const Rgb Warm = {255, 230, 150}, Cool = {150, 210, 255};
+
+struct EffectPainter {
+    std::vector<std::string_view> names;
+    void (*paint)(Canvas& c, const EffectFrame& e);
+};
+
+const std::vector<EffectPainter>& EffectPainters() {
+    static const std::vector<EffectPainter> painters = {
+        {{"ef01", "ef10"},
+         [](Canvas& c, const EffectFrame& e) {
+            Glow(c, e.cell, e.r, White, Rgb{90, 70, 30});
+         }},
+        {{"ef02"},
+         [](Canvas& c, const EffectFrame& e) {
+            if (e.f == 0)
+                Ring(c, e.cell, e.r, e.r * 0.25, Warm);
+            else
+                Glow(c, e.cell, e.r, White, Rgb{80, 60, 30});
+         }},
+        {{"ef03", "ef28", "ef29"},
+         [](Canvas& c, const EffectFrame& e) {
+            if (e.name == "ef03") {
+                Puff(c, e.cell, e.t, Rgb{230, 220, 250}, 6, 11u + e.f);
+                return;
+            }
+            Rgb col = e.name == "ef28" ? Rgb{180, 240, 255} : Rgb{255, 240, 200};
+            Ring(c, e.cell, e.r * 0.8, 2, Shade(col, 0.7));
+            DotRing(c, e.cell, e.r * 0.8, 6, 3.5, e.f / 16.0, col);
+         }},
+        {{"ef04"},
+         [](Canvas& c, const EffectFrame& e) {
+            Burst(c, e.cell, e.r, e.r * 0.18, 4, 0, Warm);
+            Burst(c, e.cell, e.r * 0.6, e.r * 0.12, 4, M_PI / 4, White);
+         }},
+        {{"ef05", "ef34", "ef26"},
+         [](Canvas& c, const EffectFrame& e) {
+            Ring(c, e.cell, e.r, 4, e.name == "ef05" ? Cool : Warm);
+            DotRing(c, e.cell, e.r - 2, 8, 2.5, 0, White);
+         }},
+        {{"ef06", "ef30", "ef31"},
+         [](Canvas& c, const EffectFrame& e) {
+            Rgb col = EffectColour(e.f + (e.name == "ef30" ? 2 : e.name == "ef31" ? 5 : 0));
+            if (e.f % 3 == 0)
+                Burst(c, e.cell, e.r * 0.7, e.r * 0.25, 4, e.f * 0.2, col);
+            else if (e.f % 3 == 1)
+                Glow(c, e.cell, e.r * 0.5, White, col);
+            else
+                Ring(c, e.cell, e.r * 0.5, 3, col);
+         }},
+        {{"ef07"},
+         [](Canvas& c, const EffectFrame& e) {
+            VerticalGradient(c, e.cell, Rgb{80, 40, 40}, Rgb{150, 80, 60});
+            Glow(c, e.cell, 110, Rgb{120, 70, 60}, Rgb{80, 40, 40});
+         }},
+        {{"ef08"},
+         [](Canvas& c, const EffectFrame& e) {
+            Rgb col = EffectColour(e.f % 6);
+            if (e.f < 6)
+                Glow(c, e.cell, e.r * 0.8, White, col);
+            else {
+                Glow(c, e.cell, e.r * 0.9, Shade(col, 0.9), Shade(col, 0.5));
+                Burst(c, e.cell, e.r * 0.6, e.r * 0.25, 6, 0, col);
+            }
+         }},
+        {{"ef09", "ef33", "ef19"},
+         [](Canvas& c, const EffectFrame& e) {
+            Burst(c, e.cell, e.r, e.r * 0.3, 4, 0, White);
+            Burst(c, e.cell, e.r * 0.5, e.r * 0.2, 4, M_PI / 4, Warm);
+         }},
+        {{"ef11"},
+         [](Canvas& c, const EffectFrame& e) {
+            Rgb col = e.f == 0 ? Rgb{255, 220, 110} : Rgb{200, 50, 70};
+            Wheel(c, e.cell, e.r, col, Shade(col, 0.8));
+         }},
+        {{"ef12"},
+         [](Canvas& c, const EffectFrame& e) {
+            if (e.f == 0)
+                Ring(c, e.cell, e.r, e.r * 0.15, White);
+            else
+                Glow(c, e.cell, e.r, White, Rgb{60, 60, 80});
+         }},
+        {{"ef13"},
+         [](Canvas& c, const EffectFrame& e) {
+            Burst(c, e.cell, e.r, e.r * 0.2, 8 - e.f * 2, e.f * 0.3, e.f ? Cool : Warm);
+         }},
+        {{"ef14"},
+         [](Canvas& c, const EffectFrame& e) {
+            FillEllipse(c, Cx(e.cell), Cy(e.cell), e.r * 0.9, e.r * 0.9, Rgb{140, 230, 255}, &e.cell);
+         }},
+        {{"ef15"},
+         [](Canvas& c, const EffectFrame& e) {
+            Ring(c, e.cell, e.r * 0.95, e.r * 0.12, White);
+         }},
+        {{"ef16"},
+         [](Canvas& c, const EffectFrame& e) {
+            Ring(c, e.cell, e.r, 6, Rgb{255, 120, 120});
+            Ring(c, e.cell, e.r * 0.9, 2, Rgb{255, 180, 180});
+         }},
+        {{"ef17"},
+         [](Canvas& c, const EffectFrame& e) {
+            Orb(c, e.cell, e.r * 0.55, Rgb{255, 80, 110});
+         }},
+        {{"ef18"},
+         [](Canvas& c, const EffectFrame& e) {
+            // Dust and dash streaks stretched sideways.
+            double k = 0.3 + 0.7 * e.t;
+            Rgb col = Shade(Rgb{240, 230, 220}, 1.0 - 0.6 * e.t);
+            for (int i = 0; i < 4; ++i)
+                FillEllipse(c, e.cell.x + 20 + i * 20, Cy(e.cell) + ((i % 2) ? 3 : -3), 14 * k + 4, 9 * k + 3, col, &e.cell);
+         }},
+        {{"ef20"},
+         [](Canvas& c, const EffectFrame& e) {
+            Glow(c, e.cell, e.r, White, Rgb{120, 200, 255});
+            Burst(c, e.cell, e.r, e.r * 0.15, 8, 0, Rgb{200, 240, 255});
+         }},
+        {{"ef20b"},
+         [](Canvas& c, const EffectFrame& e) {
+            FillGlow(c, Cx(e.cell), Cy(e.cell), e.r, Rgb{90, 60, 120}, Rgb{220, 210, 240}, &e.cell);
+         }},
+        {{"ef21"},
+         [](Canvas& c, const EffectFrame& e) {
+            Wheel(c, e.cell, e.r, Rgb{255, 230, 140}, White);
+         }},
+        {{"ef25"},
+         [](Canvas& c, const EffectFrame& e) {
+            Wheel(c, e.cell, e.r, Rgb{80, 60, 120}, Rgb{60, 40, 90});
+         }},
+        {{"ef22"},
+         [](Canvas& c, const EffectFrame& e) {
+            Rgb col = e.f == 0 ? Rgb{255, 230, 150} : Rgb{70, 50, 100};
+            FillRect(c, e.cell.x, e.cell.y + 26, e.cell.w, 12, Shade(col, 0.7));
+            for (int i = 0; i < 8; ++i) {
+                Point d[] = {{e.cell.x + i * 32.0 + 16, e.cell.y + 14.0},
+                             {e.cell.x + i * 32.0 + 28, e.cell.y + 32.0},
+                             {e.cell.x + i * 32.0 + 16, e.cell.y + 50.0},
+                             {e.cell.x + i * 32.0 + 4, e.cell.y + 32.0}};
+                FillPolygon(c, d, 4, col, &e.cell);
+            }
+         }},
+        {{"ef23"},
+         [](Canvas& c, const EffectFrame& e) {
+            Wheel(c, e.cell, e.r, Rgb{160, 220, 255}, Rgb{220, 240, 255});
+         }},
+        {{"ef24"},
+         [](Canvas& c, const EffectFrame& e) {
+            Ring(c, e.cell, e.r, 8, Rgb{120, 200, 255});
+            DotRing(c, e.cell, e.r * 0.7, 6, 10, 0, Rgb{80, 150, 220});
+         }},
+        {{"ef27"},
+         [](Canvas& c, const EffectFrame& e) {
+            static const char* orders[4] = {"射", "盾", "乘", "集"};
+            FillEllipse(c, Cx(e.cell), Cy(e.cell), 19, 19, Ink, &e.cell);
+            FillEllipse(c, Cx(e.cell), Cy(e.cell), 17, 17, EffectColour(e.f + 1), &e.cell);
+            TextStyle style;
+            style.pixelSize = 24;
+            style.fill = Ink;
+            style.rimWidth = 0;
+            style.bold = 1;
+            DrawText(c, e.cell, orders[e.f], style);
+         }},
+        {{"ef32", "ef35", "ef41"},
+         [](Canvas& c, const EffectFrame& e) {
+            int spikes = e.name == "ef41" ? 16 : 8;
+            Burst(c, e.cell, e.r, e.r * 0.35, spikes, 0, e.name == "ef41" ? Rgb{255, 200, 120} : Warm);
+            Glow(c, e.cell, e.r * 0.4, White, Warm);
+         }},
+        {{"ef36"},
+         [](Canvas& c, const EffectFrame& e) {
+            FillRing(c, Cx(e.cell), Cy(e.cell), e.r, e.r - 5, Rgb{230, 40, 50}, &e.cell);
+            DrawLine(c, Cx(e.cell) - e.r * 0.7, Cy(e.cell) - e.r * 0.7, Cx(e.cell) + e.r * 0.7, Cy(e.cell) + e.r * 0.7, 5, Rgb{230, 40, 50},
+                     &e.cell);
+            OutlineCell(c, e.cell, Ink);
+         }},
+        {{"ef37"},
+         [](Canvas& c, const EffectFrame& e) {
+            if (e.f == 0) {
+                FillRect(c, e.cell.x, e.cell.y, e.cell.w, e.cell.h, Ink);
+                FillRect(c, e.cell.x + 1, e.cell.y + 1, e.cell.w - 2, e.cell.h - 2, Rgb{60, 30, 40});
+            } else {
+                FillRect(c, e.cell.x, e.cell.y + 2, e.cell.w, e.cell.h - 4, Rgb{240, 60, 70});
+                FillRect(c, e.cell.x, e.cell.y + 2, e.cell.w, 2, Rgb{255, 170, 170});
+            }
+         }},
+        {{"ef38"},
+         [](Canvas& c, const EffectFrame& e) {
+            Burst(c, e.cell, e.r * (0.4 + 0.6 * e.t), e.r * 0.1, 6, e.t, Shade(Rgb{255, 240, 200}, 1.0 - 0.5 * e.t));
+         }},
+        {{"ef39"},
+         [](Canvas& c, const EffectFrame& e) {
+            // A flame flying head first: the shot turns by its own angle, and angle 0 is to the right.
+            double w = e.cell.w / 2.0 - 2, h = e.cell.h / 2.0 - 4 - e.f;
+            FillEllipse(c, Cx(e.cell), Cy(e.cell), w, h + 2, Rgb{200, 60, 30}, &e.cell);
+            FillEllipse(c, Cx(e.cell) + 6, Cy(e.cell), w * 0.65, h * 0.6, Rgb{255, 200, 80}, &e.cell);
+            FillEllipse(c, Cx(e.cell) + 12, Cy(e.cell), w * 0.3, h * 0.3, White, &e.cell);
+         }},
+        {{"ef40"},
+         [](Canvas& c, const EffectFrame& e) {
+            if (e.f == 0)
+                Burst(c, e.cell, e.r, e.r * 0.4, 6, 0, Rgb{255, 150, 80});
+            else if (e.f == 1)
+                FillEllipse(c, Cx(e.cell), Cy(e.cell), e.r, 4, Rgb{255, 240, 120}, &e.cell);
+            else {
+                Ring(c, e.cell, e.r * 0.8, 4, Rgb{255, 120, 220});
+            }
+         }},
+        {{"ef42"},
+         [](Canvas& c, const EffectFrame& e) {
+            Rgb col = EffectColour(e.f + 3);
+            if (e.f == 0) {
+                // An arrowhead pointing the way it flies (angle 0, to the right), inside its rim.
+                const double k = e.r - 1;
+                Point a[] = {{Cx(e.cell) + k, Cy(e.cell)},
+                             {Cx(e.cell) - k, Cy(e.cell) - k * 0.6},
+                             {Cx(e.cell) - k * 0.5, Cy(e.cell)},
+                             {Cx(e.cell) - k, Cy(e.cell) + k * 0.6}};
+                FillPolygon(c, a, 4, col, &e.cell);
+            } else if (e.f == 1) {
+                // A piece of the horizontal laser: the pieces fly in a row, 48 pixels apart, as a dashed beam.
+                FillEllipse(c, Cx(e.cell), Cy(e.cell), e.r - 1, 5, col, &e.cell);
+                FillEllipse(c, Cx(e.cell), Cy(e.cell), e.r - 4, 2, White, &e.cell);
+            } else if (e.f == 2) {
+                Point d[] = {{Cx(e.cell), Cy(e.cell) - e.r},
+                             {Cx(e.cell) + e.r * 0.6, Cy(e.cell)},
+                             {Cx(e.cell), Cy(e.cell) + e.r},
+                             {Cx(e.cell) - e.r * 0.6, Cy(e.cell)}};
+                FillPolygon(c, d, 4, col, &e.cell);
+            } else
+                Burst(c, e.cell, e.r, e.r * 0.3, 4, 0.3, col);
+            OutlineCell(c, e.cell, Shade(col, 0.4));
+         }},
+        {{"ef43"},
+         [](Canvas& c, const EffectFrame& e) {
+            // The ball and the drifts are drawn at full size while they hurt: a little over their
+            // 48-pixel box, not half again as large.
+            if (e.f == 0)
+                Orb(c, e.cell, e.r * 0.6, Rgb{200, 90, 255});
+            else {
+                Burst(c, e.cell, e.r * 0.62, e.r * 0.34, e.f == 1 ? 3 : 5, 0, EffectColour(e.f + 4));
+                OutlineCell(c, e.cell, Ink);
+            }
+         }},
+        {{"ef44"},
+         [](Canvas& c, const EffectFrame& e) {
+            // Frame 8 is the turret's star shot, drawn at half size: a star that still covers its
+            // 16-pixel box. Frame 0 at double size is the sweeping shot over its 72-pixel box.
+            if (e.f == 8) {
+                Burst(c, e.cell, e.r * 0.75, e.r * 0.36, 5, 0, Rgb{255, 110, 140});
+                FillGlow(c, Cx(e.cell), Cy(e.cell), e.r * 0.3, White, Rgb{255, 110, 140}, &e.cell);
+                OutlineCell(c, e.cell, Shade(Rgb{255, 110, 140}, 0.35), 2);
+                return;
+            }
+            static const double sizes[10] = {0.65, 0.58, 0.51, 0.45, 0.39, 0.33, 0.27, 0.35, 0, 0.85};
+            Orb(c, e.cell, e.r * sizes[e.f], e.f == 9 ? Rgb{255, 60, 90} : (e.f == 7 ? Rgb{255, 150, 60} : Rgb{140, 120, 255}));
+         }},
+        {{"ef45"},
+         [](Canvas& c, const EffectFrame& e) {
+            // The cross beam's strike (frame 0) and its aim (frame 1) fill the strike's whole
+            // 240 x 136 box, so what lights up is what hurts.
+            Rgb col = e.f == 0 ? Rgb{140, 220, 255} : Rgb{255, 140, 190};
+            const int bx = static_cast<int>(Cx(e.cell)) - 120, by = static_cast<int>(Cy(e.cell)) - 68, corner = 10;
+            Rgb edge = Shade(col, 0.55);
+            FillRect(c, bx + corner, by, 240 - 2 * corner, 136, edge);
+            FillRect(c, bx, by + corner, 240, 136 - 2 * corner, edge);
+            for (int i = 0; i < 4; ++i)
+                FillEllipse(c, bx + corner + (i % 2) * (240 - 2 * corner), by + corner + (i / 2) * (136 - 2 * corner),
+                            corner, corner, edge, &e.cell);
+            FillEllipse(c, Cx(e.cell), Cy(e.cell), 116, 52, col, &e.cell);
+            FillEllipse(c, Cx(e.cell), Cy(e.cell), 110, 18, White, &e.cell);
+         }},
+        {{"ef46"},
+         [](Canvas& c, const EffectFrame& e) {
+            Burst(c, e.cell, e.r, e.r * 0.5, 3 + e.f, 0, EffectColour(e.f));
+            Glow(c, e.cell, e.r * 0.35, White, EffectColour(e.f));
+         }},
+    };
+    return painters;
+}
+
+void PaintEffect(Canvas& c, const SpriteSheetEntry& sheet, int f) {
+    EffectFrame e{CellOf(sheet, f), 0, 0, f, sheet.name};
+    e.r = std::min(e.cell.w, e.cell.h) / 2.0 - 1;
+    e.t = sheet.frames > 1 ? static_cast<double>(f) / (sheet.frames - 1) : 0.0;
+    for (const EffectPainter& painter : EffectPainters())
+        for (std::string_view name : painter.names)
+            if (name == e.name) {
+                painter.paint(c, e);
+                return;
+            }
     // Anything else: a plain glow.
-    Glow(c, cell, r, White, EffectColour(f));
+    Glow(c, e.cell, e.r, White, EffectColour(f));
 }
 
 // The logo's three lines. In the menu the logo stands at the top left, and the high scores,
@@ -1152,6 +1179,286 @@ void PaintLogoLine(Canvas& c, const Cell& cell, int line) {
     }
 }
 
+// Painters by sheet name, the first that fits paints: in a name, '?' stands for any one
+// letter and a closing '*' for any ending.
+struct SheetPainter {
+    std::vector<std::string_view> names;
+    void (*paint)(Canvas& c, const SpriteSheetEntry& e);
+};
+
+bool Fits(std::string_view pattern, std::string_view name) {
+    if (!pattern.empty() && pattern.back() == '*') {
+        pattern.remove_suffix(1);
+        name = name.substr(0, pattern.size());
+    }
+    if (pattern.size() != name.size()) return false;
+    for (size_t i = 0; i < name.size(); ++i)
+        if (pattern[i] != '?' && pattern[i] != name[i]) return false;
+    return true;
+}
+
+const std::vector<SheetPainter>& SheetPainters() {
+    static const std::vector<SheetPainter> painters = {
+        {{"win*"},
+         [](Canvas& c, const SpriteSheetEntry& e) {
+            const std::string_view name = e.name;
+            int n = name[3] - '0';
+            Cell cell = CellOf(e, 0);
+            if (n >= 1 && n <= 6)
+                PaintHudPanel(c, cell, n - 1);
+            else if (n == 7) {
+                // The message window keeps off the HUD's lap label at its right (from x 480).
+                const int w = 480;
+                FillRect(c, 0, 0, w, cell.h, Rgb{200, 190, 230});
+                FillRect(c, 2, 2, w - 4, cell.h - 4, Rgb{24, 22, 48});
+                FillRect(c, 2, 2, w - 4, 3, Rgb{70, 60, 120});
+            } else {
+                // A drifting pattern: diagonal stripes that repeat every 32 pixels.
+                for (int y = 0; y < cell.h; ++y)
+                    for (int x = 0; x < cell.w; ++x)
+                        PutPixel(c, x, y, ((x + y) % 32) < 12 ? Rgb{255, 255, 255} : Rgb{120, 120, 170});
+            }
+         }},
+        {{"font02", "font13"},
+         [](Canvas& c, const SpriteSheetEntry& e) {
+            const std::string_view name = e.name;
+            for (int f = 0; f < e.frames; ++f) {
+                char digit[2] = {static_cast<char>('0' + f), 0};
+                TextStyle style;
+                style.pixelSize = e.cellHeight;
+                style.fill = name == "font02" ? Rgb{255, 230, 120} : Rgb{255, 255, 255};
+                style.bold = name == "font13" ? 6 : 2;
+                style.rimWidth = name == "font13" ? 6 : 3;
+                DrawText(c, CellOf(e, f), digit, style);
+            }
+         }},
+        {{"font03"},
+         [](Canvas& c, const SpriteSheetEntry& e) {
+            TextStyle style;
+            style.pixelSize = 46;
+            style.fill = Rgb{255, 200, 120};
+            style.bold = 2;
+            style.rimWidth = 3;
+            DrawText(c, CellOf(e, 0), "最终周回  FINAL", style);
+            Cell lap = CellOf(e, 1);
+            lap.w = 280;  // the lap number is drawn beside the word
+            DrawText(c, lap, "周回  LAP", style, AlignLeft);
+         }},
+        {{"font10"},
+         [](Canvas& c, const SpriteSheetEntry& e) {
+            static const char* words[9] = {"敌种", "难度", "规模", "评价", nullptr, nullptr, "普通", "困难", "极难"};
+            for (int f = 0; f < e.frames; ++f) {
+                Cell cell = CellOf(e, f);
+                if (f == 4) {
+                    FillStar(c, cell.x + 7, Cy(cell), 7, 3, 5, 0, Rgb{255, 220, 90}, &cell);
+                    OutlineCell(c, cell, Ink);
+                    continue;
+                }
+                if (f == 5) {
+                    OutlinedEllipse(c, cell.x + 8, Cy(cell), 6, 6, White, 1.5, &cell);
+                    continue;
+                }
+                TextStyle style;
+                style.pixelSize = 20;
+                style.rimWidth = 2;
+                DrawText(c, cell, words[f], style, AlignLeft);
+            }
+         }},
+        {{"tit1", "tit2", "tit3"},
+         [](Canvas& c, const SpriteSheetEntry& e) {
+            const std::string_view name = e.name;
+            PaintLogoLine(c, CellOf(e, 0), name[3] - '1');
+         }},
+        {{"csl"},
+         [](Canvas& c, const SpriteSheetEntry& e) {
+            for (int f = 0; f < 2; ++f) {
+                Cell cell = CellOf(e, f);
+                double d = f == 0 ? -1 : 1;
+                Point a[] = {
+                    {Cx(cell) + 9 * d, Cy(cell)}, {Cx(cell) - 6 * d, Cy(cell) - 9}, {Cx(cell) - 6 * d, Cy(cell) + 9}};
+                OutlinedPolygon(c, a, 3, Rgb{255, 230, 120}, 1.5, &cell);
+            }
+         }},
+        {{"rank"},
+         [](Canvas& c, const SpriteSheetEntry& e) {
+            for (int f = 0; f < e.frames; ++f) PaintGradeLetter(c, CellOf(e, f), f);
+         }},
+        {{"block"},
+         [](Canvas& c, const SpriteSheetEntry& e) {
+            for (int f = 0; f < e.frames; ++f) PaintChip(c, CellOf(e, f), f);
+         }},
+        {{"pl0?"},
+         [](Canvas& c, const SpriteSheetEntry& e) {
+            const std::string_view name = e.name;
+            PaintHeroineRow(c, e, name[3] - '0');
+         }},
+        {{"pl02b"},
+         [](Canvas& c, const SpriteSheetEntry& e) {
+            Cell cell = CellOf(e, 0);
+            Point streak[] = {{12, 2}, {20, 2}, {18, 30}, {14, 30}};
+            FillPolygon(c, streak, 4, Rgb{255, 200, 220}, &cell);
+            FillRect(c, 15, 4, 2, 24, White);
+         }},
+        {{"pl5*"},
+         [](Canvas& c, const SpriteSheetEntry& e) {
+            const std::string_view name = e.name;
+            PaintPartnerSheet(c, e, name[3] - '0' + 1);
+         }},
+        {{"dl"},
+         [](Canvas& c, const SpriteSheetEntry& e) {
+            for (int f = 0; f < 2; ++f) {
+                Cell cell = CellOf(e, f);
+                Rgb col = f == 0 ? Rgb{255, 150, 190} : Rgb{255, 220, 90};
+                FillStar(c, Cx(cell), Cy(cell), 26, 11, 5, 0, Shade(col, 0.5), &cell);
+                FillStar(c, Cx(cell), Cy(cell), 23, 9, 5, 0, col, &cell);
+                FillGlow(c, Cx(cell), Cy(cell), 9, White, col, &cell);
+            }
+         }},
+        {{"ky"},
+         [](Canvas& c, const SpriteSheetEntry& e) {
+            // A site's shrine stone in three pieces that land on one another: base, body, cap.
+            for (int f = 0; f < 3; ++f) {
+                Cell cell = CellOf(e, f);
+                double x = Cx(cell), y = cell.y;
+                Rgb stone = Rgb{220, 220, 200};
+                if (f == 0)
+                    OutlinedPolygon(
+                        c,
+                        std::vector<Point>{{x - 22, y + 62}, {x - 18, y + 48}, {x + 18, y + 48}, {x + 22, y + 62}}.data(),
+                        4, stone, 1.5, &cell);
+                if (f == 1)
+                    OutlinedPolygon(
+                        c,
+                        std::vector<Point>{{x - 12, y + 47}, {x - 12, y + 24}, {x + 12, y + 24}, {x + 12, y + 47}}.data(),
+                        4, Rgb{250, 240, 220}, 1.5, &cell);
+                if (f == 2)
+                    OutlinedPolygon(c, std::vector<Point>{{x - 20, y + 23}, {x, y + 8}, {x + 20, y + 23}}.data(), 3,
+                                    Rgb{220, 60, 60}, 1.5, &cell);
+            }
+         }},
+        {{"ky2"},
+         [](Canvas& c, const SpriteSheetEntry& e) {
+            Cell cell = CellOf(e, 0);
+            OutlinedPolygon(c,
+                            std::vector<Point>{{14, 46}, {20, 30}, {40, 22}, {48, 34}, {58, 20}, {76, 28}, {82, 46}}.data(),
+                            7, Rgb{90, 60, 100}, 1.5, &cell);
+            FillGlow(c, 48, 34, 8, Rgb{255, 80, 120}, Rgb{120, 30, 60}, &cell);
+         }},
+        {{"it"},
+         [](Canvas& c, const SpriteSheetEntry& e) {
+            for (int f = 0; f < e.frames; ++f) PaintItem(c, CellOf(e, f), f);
+         }},
+        {{"en01"},
+         [](Canvas& c, const SpriteSheetEntry& e) {
+            for (int f = 0; f < e.frames; ++f) PaintEnemy(c, CellOf(e, f), f / 2, f % 2 == 1);
+         }},
+        {{"en1*"},
+         [](Canvas& c, const SpriteSheetEntry& e) {
+            const std::string_view name = e.name;
+            int stage = name[3] - '0';
+            for (int f = 0; f < e.frames; ++f) PaintBoss(c, CellOf(e, f), stage, f);
+         }},
+        {{"emo*"},
+         [](Canvas& c, const SpriteSheetEntry& e) {
+            const std::string_view name = e.name;
+            int kind = name[4] - '1';
+            for (int f = 0; f < e.frames; ++f) PaintEmote(c, CellOf(e, f), kind, f);
+         }},
+        {{"face"},
+         [](Canvas& c, const SpriteSheetEntry& e) {
+            for (int f = 0; f < e.frames; ++f) PaintPortrait(c, CellOf(e, f), f);
+         }},
+        {{"life"},
+         [](Canvas& c, const SpriteSheetEntry& e) {
+            for (int f = 0; f < e.frames; ++f) {
+                Cell cell = CellOf(e, f);
+                double x = Cx(cell), y = Cy(cell);
+                Point heart[] = {{x, y + 12}, {x - 13, y - 1}, {x - 11, y - 10}, {x - 4, y - 11},
+                                 {x, y - 5},  {x + 4, y - 11}, {x + 11, y - 10}, {x + 13, y - 1}};
+                OutlinedPolygon(c, heart, 8, Mix(Rgb{90, 80, 90}, Rgb{240, 60, 90}, f / 5.0), 1.5, &cell);
+            }
+         }},
+        {{"atom", "cut", "ed", "xx", "back"},
+         [](Canvas& c, const SpriteSheetEntry& e) {
+            PaintScene(c, CellOf(e, 0), e.name);
+         }},
+        {{"back2"},
+         [](Canvas& c, const SpriteSheetEntry& e) {
+            // The two halves make one picture (and turn apart in the title's records transition):
+            // one frame around the whole, no edge where they meet.
+            const Rgb gold = {200, 170, 110};
+            for (int f = 0; f < 2; ++f) {
+                Cell cell = CellOf(e, f);
+                VerticalGradient(c, cell, Rgb{40, 30, 70}, Rgb{20, 20, 40});
+                const int outer = f == 0 ? cell.x + 8 : cell.x + cell.w - 10;
+                FillRect(c, f == 0 ? cell.x + 8 : cell.x, cell.y + 8, cell.w - 8, 2, gold);
+                FillRect(c, f == 0 ? cell.x + 8 : cell.x, cell.y + cell.h - 10, cell.w - 8, 2, gold);
+                FillRect(c, outer, cell.y + 8, 2, cell.h - 16, gold);
+                for (int i = 0; i < 5; ++i)
+                    FillStar(c, cell.x + 40 + i * 60, cell.y + 450, 6, 2.5, 4, 0, gold, &cell);
+            }
+         }},
+        {{"tef01"},
+         [](Canvas& c, const SpriteSheetEntry& e) {
+            Cell cell = CellOf(e, 0);
+            for (int x = 0; x < cell.w; ++x) {
+                int band = (x / 40) % 3;
+                FillRect(c, x, 40 + band * 20, 1, 176 - band * 40, Hsv(200 + band * 40, 0.4, 0.9));
+            }
+         }},
+        {{"tef02"},
+         [](Canvas& c, const SpriteSheetEntry& e) {
+            // The stage choice's labels stand under the picture from y 228 (the picture's cell
+            // spans 76 to 243): its bottom rows stay see-through so that the frame ends above them.
+            for (int f = 0; f < e.frames; ++f) {
+                Cell cell = CellOf(e, f);
+                cell.h -= 17;
+                ScaleInto(c, cell, PaintBackground(f));
+                Frame(c, cell, 3, Rgb{255, 240, 200});
+                char letter[2] = {static_cast<char>('A' + f), 0};
+                TextStyle style;
+                style.pixelSize = 60;
+                style.bold = 2;
+                style.rimWidth = 3;
+                DrawText(c, Cell{cell.x + 8, cell.y + 8, 70, 70}, letter, style);
+            }
+         }},
+        {{"w_list"},
+         [](Canvas& c, const SpriteSheetEntry& e) {
+            for (int f = 0; f < e.frames; ++f) {
+                Cell cell = CellOf(e, f);
+                int i = f % 10;
+                char label[16];
+                std::snprintf(label, sizeof label, "No.%02d", i + 1);
+                TextStyle style;
+                style.pixelSize = 16;
+                style.rimWidth = 2;
+                if (f < 10) {
+                    FillRect(c, cell.x, cell.y, cell.w, cell.h, Rgb{60, 60, 70});
+                    FillRect(c, cell.x + 3, cell.y + 3, cell.w - 6, cell.h - 6, Rgb{100, 100, 115});
+                    TextStyle big = style;
+                    big.pixelSize = 56;
+                    DrawText(c, Cell{cell.x, cell.y + 10, cell.w, 80}, "?", big);
+                } else {
+                    ScaleInto(c, cell, PaintIllustration(i, 171, 128));
+                    Frame(c, cell, 3, Rgb{255, 240, 200});
+                }
+                DrawText(c, Cell{cell.x, cell.y + cell.h - 30, cell.w, 26}, label, style);
+            }
+         }},
+        {{"w_list2"},
+         [](Canvas& c, const SpriteSheetEntry& e) {
+            Cell cell = CellOf(e, 0);
+            Frame(c, cell, 6, Rgb{255, 240, 170});
+         }},
+        {{"ef*"},
+         [](Canvas& c, const SpriteSheetEntry& e) {
+            for (int f = 0; f < e.frames; ++f) PaintEffect(c, e, f);
+         }},
+    };
+    return painters;
+}
+
 }  // namespace
 
 Canvas PaintSheet(const SpriteSheetEntry& e) {
@@ -1172,255 +1479,12 @@ Canvas PaintSheet(const SpriteSheetEntry& e) {
         }
     }
 
-    if (name.rfind("win", 0) == 0) {
-        int n = name[3] - '0';
-        Cell cell = CellOf(e, 0);
-        if (n >= 1 && n <= 6)
-            PaintHudPanel(c, cell, n - 1);
-        else if (n == 7) {
-            // The message window keeps off the HUD's lap label at its right (from x 480).
-            const int w = 480;
-            FillRect(c, 0, 0, w, cell.h, Rgb{200, 190, 230});
-            FillRect(c, 2, 2, w - 4, cell.h - 4, Rgb{24, 22, 48});
-            FillRect(c, 2, 2, w - 4, 3, Rgb{70, 60, 120});
-        } else {
-            // A drifting pattern: diagonal stripes that repeat every 32 pixels.
-            for (int y = 0; y < cell.h; ++y)
-                for (int x = 0; x < cell.w; ++x)
-                    PutPixel(c, x, y, ((x + y) % 32) < 12 ? Rgb{255, 255, 255} : Rgb{120, 120, 170});
-        }
-        return c;
-    }
-    if (name == "font02" || name == "font13") {
-        for (int f = 0; f < e.frames; ++f) {
-            char digit[2] = {static_cast<char>('0' + f), 0};
-            TextStyle style;
-            style.pixelSize = e.cellHeight;
-            style.fill = name == "font02" ? Rgb{255, 230, 120} : Rgb{255, 255, 255};
-            style.bold = name == "font13" ? 6 : 2;
-            style.rimWidth = name == "font13" ? 6 : 3;
-            DrawText(c, CellOf(e, f), digit, style);
-        }
-        return c;
-    }
-    if (name == "font03") {
-        TextStyle style;
-        style.pixelSize = 46;
-        style.fill = Rgb{255, 200, 120};
-        style.bold = 2;
-        style.rimWidth = 3;
-        DrawText(c, CellOf(e, 0), "最终周回  FINAL", style);
-        Cell lap = CellOf(e, 1);
-        lap.w = 280;  // the lap number is drawn beside the word
-        DrawText(c, lap, "周回  LAP", style, AlignLeft);
-        return c;
-    }
-    if (name == "font10") {
-        static const char* words[9] = {"敌种", "难度", "规模", "评价", nullptr, nullptr, "普通", "困难", "极难"};
-        for (int f = 0; f < e.frames; ++f) {
-            Cell cell = CellOf(e, f);
-            if (f == 4) {
-                FillStar(c, cell.x + 7, Cy(cell), 7, 3, 5, 0, Rgb{255, 220, 90}, &cell);
-                OutlineCell(c, cell, Ink);
-                continue;
+    for (const SheetPainter& painter : SheetPainters())
+        for (std::string_view pattern : painter.names)
+            if (Fits(pattern, name)) {
+                painter.paint(c, e);
+                return c;
             }
-            if (f == 5) {
-                OutlinedEllipse(c, cell.x + 8, Cy(cell), 6, 6, White, 1.5, &cell);
-                continue;
-            }
-            TextStyle style;
-            style.pixelSize = 20;
-            style.rimWidth = 2;
-            DrawText(c, cell, words[f], style, AlignLeft);
-        }
-        return c;
-    }
-    if (name == "tit1" || name == "tit2" || name == "tit3") {
-        PaintLogoLine(c, CellOf(e, 0), name[3] - '1');
-        return c;
-    }
-    if (name == "csl") {
-        for (int f = 0; f < 2; ++f) {
-            Cell cell = CellOf(e, f);
-            double d = f == 0 ? -1 : 1;
-            Point a[] = {
-                {Cx(cell) + 9 * d, Cy(cell)}, {Cx(cell) - 6 * d, Cy(cell) - 9}, {Cx(cell) - 6 * d, Cy(cell) + 9}};
-            OutlinedPolygon(c, a, 3, Rgb{255, 230, 120}, 1.5, &cell);
-        }
-        return c;
-    }
-    if (name == "rank") {
-        for (int f = 0; f < e.frames; ++f) PaintGradeLetter(c, CellOf(e, f), f);
-        return c;
-    }
-    if (name == "block") {
-        for (int f = 0; f < e.frames; ++f) PaintChip(c, CellOf(e, f), f);
-        return c;
-    }
-    if (name.rfind("pl0", 0) == 0 && name.size() == 4) {
-        PaintHeroineRow(c, e, name[3] - '0');
-        return c;
-    }
-    if (name == "pl02b") {
-        Cell cell = CellOf(e, 0);
-        Point streak[] = {{12, 2}, {20, 2}, {18, 30}, {14, 30}};
-        FillPolygon(c, streak, 4, Rgb{255, 200, 220}, &cell);
-        FillRect(c, 15, 4, 2, 24, White);
-        return c;
-    }
-    if (name.rfind("pl5", 0) == 0) {
-        PaintPartnerSheet(c, e, name[3] - '0' + 1);
-        return c;
-    }
-    if (name == "dl") {
-        for (int f = 0; f < 2; ++f) {
-            Cell cell = CellOf(e, f);
-            Rgb col = f == 0 ? Rgb{255, 150, 190} : Rgb{255, 220, 90};
-            FillStar(c, Cx(cell), Cy(cell), 26, 11, 5, 0, Shade(col, 0.5), &cell);
-            FillStar(c, Cx(cell), Cy(cell), 23, 9, 5, 0, col, &cell);
-            FillGlow(c, Cx(cell), Cy(cell), 9, White, col, &cell);
-        }
-        return c;
-    }
-    if (name == "ky") {
-        // A site's shrine stone in three pieces that land on one another: base, body, cap.
-        for (int f = 0; f < 3; ++f) {
-            Cell cell = CellOf(e, f);
-            double x = Cx(cell), y = cell.y;
-            Rgb stone = Rgb{220, 220, 200};
-            if (f == 0)
-                OutlinedPolygon(
-                    c,
-                    std::vector<Point>{{x - 22, y + 62}, {x - 18, y + 48}, {x + 18, y + 48}, {x + 22, y + 62}}.data(),
-                    4, stone, 1.5, &cell);
-            if (f == 1)
-                OutlinedPolygon(
-                    c,
-                    std::vector<Point>{{x - 12, y + 47}, {x - 12, y + 24}, {x + 12, y + 24}, {x + 12, y + 47}}.data(),
-                    4, Rgb{250, 240, 220}, 1.5, &cell);
-            if (f == 2)
-                OutlinedPolygon(c, std::vector<Point>{{x - 20, y + 23}, {x, y + 8}, {x + 20, y + 23}}.data(), 3,
-                                Rgb{220, 60, 60}, 1.5, &cell);
-        }
-        return c;
-    }
-    if (name == "ky2") {
-        Cell cell = CellOf(e, 0);
-        OutlinedPolygon(c,
-                        std::vector<Point>{{14, 46}, {20, 30}, {40, 22}, {48, 34}, {58, 20}, {76, 28}, {82, 46}}.data(),
-                        7, Rgb{90, 60, 100}, 1.5, &cell);
-        FillGlow(c, 48, 34, 8, Rgb{255, 80, 120}, Rgb{120, 30, 60}, &cell);
-        return c;
-    }
-    if (name == "it") {
-        for (int f = 0; f < e.frames; ++f) PaintItem(c, CellOf(e, f), f);
-        return c;
-    }
-    if (name == "en01") {
-        for (int f = 0; f < e.frames; ++f) PaintEnemy(c, CellOf(e, f), f / 2, f % 2 == 1);
-        return c;
-    }
-    if (name.rfind("en1", 0) == 0) {
-        int stage = name[3] - '0';
-        for (int f = 0; f < e.frames; ++f) PaintBoss(c, CellOf(e, f), stage, f);
-        return c;
-    }
-    if (name.rfind("emo", 0) == 0) {
-        int kind = name[4] - '1';
-        for (int f = 0; f < e.frames; ++f) PaintEmote(c, CellOf(e, f), kind, f);
-        return c;
-    }
-    if (name == "face") {
-        for (int f = 0; f < e.frames; ++f) PaintPortrait(c, CellOf(e, f), f);
-        return c;
-    }
-    if (name == "life") {
-        for (int f = 0; f < e.frames; ++f) {
-            Cell cell = CellOf(e, f);
-            double x = Cx(cell), y = Cy(cell);
-            Point heart[] = {{x, y + 12}, {x - 13, y - 1}, {x - 11, y - 10}, {x - 4, y - 11},
-                             {x, y - 5},  {x + 4, y - 11}, {x + 11, y - 10}, {x + 13, y - 1}};
-            OutlinedPolygon(c, heart, 8, Mix(Rgb{90, 80, 90}, Rgb{240, 60, 90}, f / 5.0), 1.5, &cell);
-        }
-        return c;
-    }
-    if (name == "atom" || name == "cut" || name == "ed" || name == "xx" || name == "back") {
-        PaintScene(c, CellOf(e, 0), e.name);
-        return c;
-    }
-    if (name == "back2") {
-        // The two halves make one picture (and turn apart in the title's records transition):
-        // one frame around the whole, no edge where they meet.
-        const Rgb gold = {200, 170, 110};
-        for (int f = 0; f < 2; ++f) {
-            Cell cell = CellOf(e, f);
-            VerticalGradient(c, cell, Rgb{40, 30, 70}, Rgb{20, 20, 40});
-            const int outer = f == 0 ? cell.x + 8 : cell.x + cell.w - 10;
-            FillRect(c, f == 0 ? cell.x + 8 : cell.x, cell.y + 8, cell.w - 8, 2, gold);
-            FillRect(c, f == 0 ? cell.x + 8 : cell.x, cell.y + cell.h - 10, cell.w - 8, 2, gold);
-            FillRect(c, outer, cell.y + 8, 2, cell.h - 16, gold);
-            for (int i = 0; i < 5; ++i)
-                FillStar(c, cell.x + 40 + i * 60, cell.y + 450, 6, 2.5, 4, 0, gold, &cell);
-        }
-        return c;
-    }
-    if (name == "tef01") {
-        Cell cell = CellOf(e, 0);
-        for (int x = 0; x < cell.w; ++x) {
-            int band = (x / 40) % 3;
-            FillRect(c, x, 40 + band * 20, 1, 176 - band * 40, Hsv(200 + band * 40, 0.4, 0.9));
-        }
-        return c;
-    }
-    if (name == "tef02") {
-        // The stage choice's labels stand under the picture from y 228 (the picture's cell
-        // spans 76 to 243): its bottom rows stay see-through so that the frame ends above them.
-        for (int f = 0; f < e.frames; ++f) {
-            Cell cell = CellOf(e, f);
-            cell.h -= 17;
-            ScaleInto(c, cell, PaintBackground(f));
-            Frame(c, cell, 3, Rgb{255, 240, 200});
-            char letter[2] = {static_cast<char>('A' + f), 0};
-            TextStyle style;
-            style.pixelSize = 60;
-            style.bold = 2;
-            style.rimWidth = 3;
-            DrawText(c, Cell{cell.x + 8, cell.y + 8, 70, 70}, letter, style);
-        }
-        return c;
-    }
-    if (name == "w_list") {
-        for (int f = 0; f < e.frames; ++f) {
-            Cell cell = CellOf(e, f);
-            int i = f % 10;
-            char label[16];
-            std::snprintf(label, sizeof label, "No.%02d", i + 1);
-            TextStyle style;
-            style.pixelSize = 16;
-            style.rimWidth = 2;
-            if (f < 10) {
-                FillRect(c, cell.x, cell.y, cell.w, cell.h, Rgb{60, 60, 70});
-                FillRect(c, cell.x + 3, cell.y + 3, cell.w - 6, cell.h - 6, Rgb{100, 100, 115});
-                TextStyle big = style;
-                big.pixelSize = 56;
-                DrawText(c, Cell{cell.x, cell.y + 10, cell.w, 80}, "?", big);
-            } else {
-                ScaleInto(c, cell, PaintIllustration(i, 171, 128));
-                Frame(c, cell, 3, Rgb{255, 240, 200});
-            }
-            DrawText(c, Cell{cell.x, cell.y + cell.h - 30, cell.w, 26}, label, style);
-        }
-        return c;
-    }
-    if (name == "w_list2") {
-        Cell cell = CellOf(e, 0);
-        Frame(c, cell, 6, Rgb{255, 240, 170});
-        return c;
-    }
-    if (name.rfind("ef", 0) == 0) {
-        for (int f = 0; f < e.frames; ++f) PaintEffect(c, e, f);
-        return c;
-    }
     // A sheet this builder does not know yet: labelled cells so that it is visible in play.
     for (int f = 0; f < e.frames; ++f) {
         Cell cell = CellOf(e, f);

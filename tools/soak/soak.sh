@@ -8,7 +8,9 @@
 #
 # STAGES: letters, e.g. AC (default ABCDEFGH). --paint-every 1 (the default) paints every
 # stage frame: about 30 minutes a stage on one core; --jobs runs that many stages at once
-# (default 2). Logs go to build/sanitize/soak/.
+# (default 2). Logs go to build/sanitize/soak/. SOAK_BUILD=DIR soaks DIR's soak as it is, in
+# its game folder DIR/game, without building (the failure test of this script).
+# No set -e: a failing soak must still leave its status and the report must still be written.
 set -u
 ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
 source "$ROOT/scripts/common.sh"
@@ -25,11 +27,17 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-build="$ROOT/build/sanitize"
-configure_and_build "$build" Debug -DBUILD_TESTING=ON -DZANTHIRA_SANITIZE=ON || exit 1
-prepare_game_folder "$build" "$build/game" --refresh
+if [ -n "${SOAK_BUILD:-}" ]; then
+  build="$SOAK_BUILD"
+else
+  build="$ROOT/build/sanitize"
+  configure_and_build "$build" Debug -DBUILD_TESTING=ON -DZANTHIRA_SANITIZE=ON || exit 1
+  prepare_game_folder "$build" "$build/game" --refresh || exit 1
+fi
 logs="$build/soak"
-mkdir -p "$logs"
+mkdir -p "$logs" || exit 1
+# An earlier soak's status must never pass for this one's.
+rm -f "$logs"/*.rc
 # Every report ends the soak with a non-zero status; leaks are reported at exit.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -37,9 +45,9 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # soak_one NAME ARGS...: one soak, its output in $logs/NAME.log, its status in $logs/NAME.rc.
 soak_one() {
   local name="$1"; shift
-  local started=$SECONDS
-  "$build/tools/soak/soak" "$@" --data "$build/game" --quiet >"$logs/$name.log" 2>&1
-  echo $? >"$logs/$name.rc"
+  local started=$SECONDS rc=0
+  "$build/tools/soak/soak" "$@" --data "$build/game" --quiet >"$logs/$name.log" 2>&1 || rc=$?
+  echo "$rc" >"$logs/$name.rc"
   echo "wall: $((SECONDS - started)) s" >>"$logs/$name.log"
 }
 
@@ -57,18 +65,20 @@ for name in "${names[@]}"; do
     soak_one "$name" "$s" --frames 1 --seed "$seed" --hostile &
   fi
   running=$((running + 1))
-  if [ "$running" -ge "$jobs" ]; then wait -n; running=$((running - 1)); fi
+  # Each soak's status is read from its .rc below; a failed one must not end this script.
+  if [ "$running" -ge "$jobs" ]; then wait -n || true; running=$((running - 1)); fi
 done
 wait
 
 status=0
 for name in "${names[@]}"; do
-  rc="$(cat "$logs/$name.rc")"
+  # A soak that left no status (its shell killed) counts as failed.
+  rc="$(cat "$logs/$name.rc" 2>/dev/null || echo "none")"
   echo "== $name: exit $rc"
   # The figures, and any sanitizer report in full.
-  grep -E "^(resident memory|live heap|time|wall):" "$logs/$name.log" || true
-  if [ "$rc" != 0 ] || grep -qE "Sanitizer|runtime error" "$logs/$name.log"; then
-    grep -vE "^(resident memory|live heap|time|wall):" "$logs/$name.log"
+  grep -E "^(resident memory|live heap|time|wall):" "$logs/$name.log" 2>/dev/null || true
+  if [ "$rc" != 0 ] || grep -qE "Sanitizer|runtime error" "$logs/$name.log" 2>/dev/null; then
+    grep -vE "^(resident memory|live heap|time|wall):" "$logs/$name.log" 2>/dev/null
     status=1
   fi
 done

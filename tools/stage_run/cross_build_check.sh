@@ -4,15 +4,13 @@
 # ./test runs it after the sanitized pass (which builds second).
 #   tools/stage_run/cross_build_check.sh SANITIZED_BUILD RELEASE_BUILD [STAGE] [FRAMES]
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/common.sh"
 RECORDER="$(realpath "$1")"
 PLAYER="$(realpath "$2")"
 STAGE="${3:-G}"
 FRAMES="${4:-2000}"
-folder="$(mktemp -d /tmp/zanthira_cross_XXXXXX)"
+folder="$(scratch_game_folder "$RECORDER" cross)"
 trap 'rm -rf "$folder"' EXIT
-mkdir -p "$folder"/{Data,Replay,MapData}
-cp "$RECORDER"/stand_in_maps/MapData/*.vxe "$folder/MapData/"
-ln -s "$RECORDER/stand_ins/Resource.vxa" "$folder/Resource.vxa"
 cd "$folder"
 "$RECORDER/tools/stage_run/stage_run" "$STAGE" --frames "$FRAMES" --seed 4242 --record 1 --paint-every 50 >recorded.lines
 "$PLAYER/tools/stage_run/stage_run" --play kvo_01.rep --paint-every 50 >played.lines

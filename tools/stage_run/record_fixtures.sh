@@ -3,14 +3,11 @@
 # per-frame hash lines. Run by hand, on purpose, when the game's play changes:
 #   tools/stage_run/record_fixtures.sh [BUILD_DIR]      (default build/release)
 set -euo pipefail
-ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/common.sh"
 BUILD="$(realpath "${1:-$ROOT/build/release}")"
 FRAMES=1200
-folder="$(mktemp -d /tmp/zanthira_fixtures_XXXXXX)"
+folder="$(scratch_game_folder "$BUILD" fixtures)"
 trap 'rm -rf "$folder"' EXIT
-mkdir -p "$folder"/{Data,Replay,MapData}
-cp "$BUILD"/stand_in_maps/MapData/*.vxe "$folder/MapData/"
-ln -s "$BUILD/stand_ins/Resource.vxa" "$folder/Resource.vxa"
 cd "$folder"
 i=0
 for stage in A B C D E F G H; do

@@ -5,13 +5,10 @@
 # (never to quiet a failing test):
 #   tools/stage_run/record_picture_hashes.sh [BUILD_DIR]      (default build/release)
 set -euo pipefail
-ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/common.sh"
 BUILD="$(realpath "${1:-$ROOT/build/release}")"
-folder="$(mktemp -d /tmp/zanthira_pictures_XXXXXX)"
+folder="$(scratch_game_folder "$BUILD" pictures)"
 trap 'rm -rf "$folder"' EXIT
-mkdir -p "$folder"/{Data,Replay,MapData}
-cp "$BUILD"/stand_in_maps/MapData/*.vxe "$folder/MapData/"
-ln -s "$BUILD/stand_ins/Resource.vxa" "$folder/Resource.vxa"
 for rep in "$ROOT"/tests/fixtures/clear_?.rep; do
   if [ -e "$rep" ]; then cp "$rep" "$folder/Replay/"; fi
 done
