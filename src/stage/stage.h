@@ -23,11 +23,15 @@ void RestoreStageState(const StageStateCopy* copy);
 void FreeStageState(StageStateCopy* copy);
 
 // The scene handler of the stage (4), the stage under the results (5) and under the map
-// editor (50): starts the stage on its first frame, updates it in the play order, draws it.
+// editor (50): starts the stage on its first frame, updates it in the play order, moves the
+// camera, leaves for the title on F1, draws it.
 void UpdateStage();
 // The map editor's pass over the stage in scene 50, after UpdateStage: mouse and keys,
 // the edits of the mode in force, the cursor, and its texts, cursor and overview drawn.
 void MapEditorScene();
+// The stage's back-to-title step: scene 0, music stopped, the title's resources loaded,
+// the message window closed, a capture requested, a playback ended.
+void ReturnToTitle();
 // Every pool and stage global cleared, the actors placed, the run record begun, the map
 // loaded with its hazards, the stage's messages built.
 void InitStage();

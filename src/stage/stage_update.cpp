@@ -6,6 +6,7 @@
 #include "frame/miracles.h"
 #include "frame/resources.h"
 #include "platform/DxLib.h"
+#include "stage/camera.h"
 #include "stage/effects.h"
 #include "stage/emotes.h"
 #include "stage/heroine.h"
@@ -54,7 +55,35 @@ void EndSpecialTime() {
     if (StageNumber == 1) TriggerMessage(1, 4);
 }
 
+// The play steps of every pass, after the update whatever held it (the opening, hit-stop,
+// the frozen editor): the shake counted down, the camera moved, and on F1 or a cleared
+// session the return to the title. True when the stage was left.
+bool EndStagePass() {
+    if (ShakeCounter > 0) --ShakeCounter;
+    UpdateCamera();
+    if (CheckHitKey(KEY_INPUT_F1) == 1 || StageSessionFlag == 0) {
+        ReturnToTitle();
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+void ReturnToTitle() {
+    HitStop = 0;
+    SceneId = SceneTitle;
+    SceneFrame = 0;
+    StageSessionFlag = 1;
+    ReplayOverflow = 1;  // a recording takes no more input
+    StopSoundMem(BgmHandle);
+    StopSoundFile();
+    LoadGameResources(1);
+    MessageState.EventPause = 0;
+    MessageState.MessageOpen = 0;
+    ScreenCaptureRequest = 1;
+    if (ReplayMode == ReplayPlayback) EndReplay(&ReplayMode);
+}
 
 void InitStage() {
     ClearHostilePool();
@@ -149,5 +178,8 @@ void UpdateStage() {
         if (ProgressBlock.PlayFrames >= PlayTimeMiracleFrames) UnlockMiracle(18);
     }
 
-    DrawStage();
+    if (EndStagePass())
+        DrawLeavingFrame();
+    else
+        DrawStage();
 }
