@@ -1,6 +1,7 @@
 // The stage's tile map: the 30,984-byte map file image StageMap with the damage of its
 // chips, reading and writing "MapData\NN.vxe", the box test against the chips with
-// chip breaking, the collision response, the map drawing and the fixed hazards it places.
+// chip breaking, the collision response and the fixed hazards it places. Its drawing,
+// DrawStageMap, is map_draw.cpp's.
 #pragma once
 
 #include <cstddef>
