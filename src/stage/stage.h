@@ -32,6 +32,9 @@ void MapEditorScene();
 // The stage's back-to-title step: scene 0, music stopped, the title's resources loaded,
 // the message window closed, a capture requested, a playback ended.
 void ReturnToTitle();
-// Every pool and stage global cleared, the actors placed, the run record begun, the map
+// Every pool, stage global and editor switch and the message window's state at their start
+// values: the stage's one reset, for the game, the tests and the tools alike.
+void ClearStage();
+// The stage cleared (ClearStage), the actors placed, the run record begun, the map
 // loaded with its hazards, the stage's messages built.
 void InitStage();

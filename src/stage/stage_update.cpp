@@ -85,7 +85,7 @@ void ReturnToTitle() {
     if (ReplayMode == ReplayPlayback) EndReplay(&ReplayMode);
 }
 
-void InitStage() {
+void ClearStage() {
     ClearHostilePool();
     ClearPlayerSidePool();
     ClearItemPool();
@@ -101,6 +101,15 @@ void InitStage() {
     // frozen, and no visit reaches the hash of a later run.
     EditorPlayTest = 0;
     EditorMouseOutside = 0;
+    // The window's state of a stage left mid-message would otherwise reach the hash.
+    MessageState = MessageStateRecord{};
+    MessageFrames = 0;
+    MessageWindowOpening = 0;
+    MessageWindowClosing = 0;
+}
+
+void InitStage() {
+    ClearStage();
 
     const StartPoint& start = StartPoints[StageNumber >= 0 && StageNumber < 8 ? StageNumber : 0];
     Heroine.x = start.heroineX;
@@ -116,11 +125,6 @@ void InitStage() {
     BeginStageRecord();
     ClearMiracleBanner();
     HitStop = 0;
-    // The window's state of a stage left mid-message would otherwise reach the hash.
-    MessageState = MessageStateRecord{};
-    MessageFrames = 0;
-    MessageWindowOpening = 0;
-    MessageWindowClosing = 0;
 
     for (int i = 0; i < 16; ++i) SpawnAmbientParticle(i % 4, i);
 

@@ -91,6 +91,20 @@ TEST_F(StageUpdateTest, StartClearsEveryPoolAndGlobalAndPlacesTheActors) {
     EXPECT_EQ(CurrentRunRecord.avgFaith, 500);
 }
 
+TEST_F(StageUpdateTest, TheStartUndoesAChangeToAnyFieldTheStageResetOwns) {
+    const auto start = [] {
+        SeedRandom(777);
+        InitStage();
+        return StageStateHash();
+    };
+    const uint64_t clean = start();
+    for (const StageDirt& d : EveryStageDirt) {
+        d.apply();
+        EXPECT_NE(StageStateHash(), clean) << d.name << ": a change the hash does not see proves nothing";
+        EXPECT_EQ(start(), clean) << d.name;
+    }
+}
+
 TEST_F(StageUpdateTest, TheEditorsStageSkipsTheOpeningAndWaitsForThePlayTest) {
     // Switches left on by an earlier visit do not reach the new visit's first pass.
     SceneId = SceneMapEditor;
