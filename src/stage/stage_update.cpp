@@ -1,5 +1,5 @@
-// The stage scene: its start and its update, one plain list of calls in the play order.
-// Parts still to come appear as one-line notes at their place in the order.
+// The stage scene: its reset and start, and its update, one plain list of calls in the play
+// order, ending with the camera, the return to the title and the painting.
 #include "frame/data_files.h"
 #include "frame/frame_state.h"
 #include "frame/input_replay.h"
