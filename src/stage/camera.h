@@ -1,6 +1,6 @@
 // The stage camera (CameraX/Y, its target and mode, owned in stage_globals) and the
 // screen shake's vertical offset: the target by camera mode, clamped to the map, eased
-// toward per axis; the stage drawing calls ShakeOffset then UpdateCamera each frame.
+// toward per axis; the stage's update moves the camera each pass, its drawing reads ShakeOffset.
 #pragma once
 
 #include <cstdint>
@@ -25,5 +25,5 @@ float EaseCameraAxis(float camera, float target, int32_t divisor, float snap);
 // Vertical shake of this frame: alternating sign, fading with ShakeCounter; every second
 // frame in the half-rate display.
 int32_t ShakeOffset();
-// Moves the camera one drawn frame toward its target.
+// Moves the camera one pass toward its target.
 void UpdateCamera();

@@ -56,7 +56,8 @@ struct HostileKindInfo {
 const HostileKindInfo& HostileKindInfoOf(uint8_t kind);
 
 // The site enemies and spirits (kinds 0-8), the roaming enemy (26-29), the attack objects
-// (9-23), the fixed hazards (25) and the bosses (30-37); other kinds do nothing.
+// (9-23) and the bosses (30-37); the fixed hazard (25), which never moves, and any other
+// kind do nothing.
 void RunHostileKind(ObjectRecord* obj);
 
 // The enemy behaviour of kinds 0-8 and 26-29 in states 1 to 6.

@@ -124,33 +124,10 @@ void DrawPartner(int32_t sh) {
 
 }  // namespace
 
-void ReturnToTitle() {
-    HitStop = 0;
-    SceneId = SceneTitle;
-    SceneFrame = 0;
-    StageSessionFlag = 1;
-    ReplayOverflow = 1;  // a recording takes no more input
-    StopSoundMem(BgmHandle);
-    StopSoundFile();
-    LoadGameResources(1);
-    MessageState.EventPause = 0;
-    MessageState.MessageOpen = 0;
-    ScreenCaptureRequest = 1;
+void DrawLeavingFrame() {
+    BlendOpaque();
     // Taken by the capture, never shown.
     if (StagePaintingOff == 0) DrawBox(0, 0, 640, 480, ColourBlack, 1);
-    if (ReplayMode == ReplayPlayback) EndReplay(&ReplayMode);
-}
-
-bool DrawStagePrologue(int32_t* sh) {
-    BlendOpaque();
-    if (ShakeCounter > 0) --ShakeCounter;
-    *sh = ShakeOffset();
-    UpdateCamera();
-    if (CheckHitKey(KEY_INPUT_F1) == 1 || StageSessionFlag == 0) {
-        ReturnToTitle();
-        return true;
-    }
-    return false;
 }
 
 void PaintStage(int32_t sh) {
@@ -194,7 +171,6 @@ void PaintStage(int32_t sh) {
 }
 
 void DrawStage() {
-    int32_t sh = 0;
-    if (DrawStagePrologue(&sh)) return;
-    if (StagePaintingOff == 0) PaintStage(sh);
+    BlendOpaque();
+    if (StagePaintingOff == 0) PaintStage(ShakeOffset());
 }

@@ -1,6 +1,6 @@
 // Every stage-wide global of the stage: laps, the boss and the clear, the heroine's
 // side states, the roaming enemy, the camera, shake and flash, and the map editor's
-// two switches the stage reads. ClearStageGlobals is the one reset path.
+// two switches the stage reads. ClearStage, the stage's one reset, clears them all.
 #pragma once
 
 #include <cstdint>
@@ -41,7 +41,7 @@ extern int32_t ShakeCounter;      // frames of shake left
 extern int32_t FlashRemaining;
 extern int32_t FlashLength;
 
-// Map editor: read by the stage, written by the editor; the stage start clears them,
+// Map editor: read by the stage, written by the editor; ClearStage clears them,
 // ClearStageGlobals does not.
 extern uint8_t EditorPlayTest;     // 0 freezes the editor's stage
 extern uint8_t EditorMouseOutside; // 1 while the mouse lies outside the screen

@@ -1,6 +1,7 @@
 // The stage's tile map: the 30,984-byte map file image StageMap with the damage of its
 // chips, reading and writing "MapData\NN.vxe", the box test against the chips with
-// chip breaking, the collision response, the map drawing and the fixed hazards it places.
+// chip breaking, the collision response and the fixed hazards it places. Its drawing,
+// DrawStageMap, is map_draw.cpp's.
 #pragma once
 
 #include <cstddef>
@@ -49,6 +50,10 @@ extern uint8_t ChipDamage[MapMaxSize * MapMaxSize];
 
 // Chip numbers with a meaning of their own.
 constexpr int ChipSolidLast = 191;
+constexpr int ChipBreakableRow1 = 16;        // the breakable chips, by their place in the
+constexpr int ChipBreakableRow2Left = 34;    // "block" sheet's rows of 16
+constexpr int ChipBreakableRow2Right = 35;
+constexpr int ChipBreakableRow3 = 57;
 constexpr int ChipGateClosed = 64;      // 64..66
 constexpr int ChipGateOpen = 208;       // 208..210
 constexpr int ChipConveyorRight = 80;
@@ -72,7 +77,10 @@ int MapLapGroupCount(int lap);
 int MapSitePointCount(int lap, int group);
 int MapGroupEnemyKind(int lap, int group);
 int MapAreaKind(const MapSitePoint& point);
-inline bool IsBreakableChip(int chip) { return chip == 16 || chip == 34 || chip == 35 || chip == 57; }
+inline bool IsBreakableChip(int chip) {
+    return chip == ChipBreakableRow1 || chip == ChipBreakableRow2Left || chip == ChipBreakableRow2Right ||
+           chip == ChipBreakableRow3;
+}
 // The chip of an in-map cell; 0 outside the map.
 int MapChip(int column, int row);
 void SetMapChip(int column, int row, int chip);

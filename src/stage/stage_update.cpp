@@ -1,11 +1,12 @@
-// The stage scene: its start and its update, one plain list of calls in the play order.
-// Parts still to come appear as one-line notes at their place in the order.
+// The stage scene: its reset and start, and its update, one plain list of calls in the play
+// order, ending with the camera, the return to the title and the painting.
 #include "frame/data_files.h"
 #include "frame/frame_state.h"
 #include "frame/input_replay.h"
 #include "frame/miracles.h"
 #include "frame/resources.h"
 #include "platform/DxLib.h"
+#include "stage/camera.h"
 #include "stage/effects.h"
 #include "stage/emotes.h"
 #include "stage/heroine.h"
@@ -54,9 +55,37 @@ void EndSpecialTime() {
     if (StageNumber == 1) TriggerMessage(1, 4);
 }
 
+// The play steps of every pass, after the update whatever held it (the opening, hit-stop,
+// the frozen editor): the shake counted down, the camera moved, and on F1 or a cleared
+// session the return to the title. True when the stage was left.
+bool EndStagePass() {
+    if (ShakeCounter > 0) --ShakeCounter;
+    UpdateCamera();
+    if (CheckHitKey(KEY_INPUT_F1) == 1 || StageSessionFlag == 0) {
+        ReturnToTitle();
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
-void InitStage() {
+void ReturnToTitle() {
+    HitStop = 0;
+    SceneId = SceneTitle;
+    SceneFrame = 0;
+    StageSessionFlag = 1;
+    ReplayOverflow = 1;  // a recording takes no more input
+    StopSoundMem(BgmHandle);
+    StopSoundFile();
+    LoadGameResources(1);
+    MessageState.EventPause = 0;
+    MessageState.MessageOpen = 0;
+    ScreenCaptureRequest = 1;
+    if (ReplayMode == ReplayPlayback) EndReplay(&ReplayMode);
+}
+
+void ClearStage() {
     ClearHostilePool();
     ClearPlayerSidePool();
     ClearItemPool();
@@ -72,6 +101,15 @@ void InitStage() {
     // frozen, and no visit reaches the hash of a later run.
     EditorPlayTest = 0;
     EditorMouseOutside = 0;
+    // The window's state of a stage left mid-message would otherwise reach the hash.
+    MessageState = MessageStateRecord{};
+    MessageFrames = 0;
+    MessageWindowOpening = 0;
+    MessageWindowClosing = 0;
+}
+
+void InitStage() {
+    ClearStage();
 
     const StartPoint& start = StartPoints[StageNumber >= 0 && StageNumber < 8 ? StageNumber : 0];
     Heroine.x = start.heroineX;
@@ -87,11 +125,6 @@ void InitStage() {
     BeginStageRecord();
     ClearMiracleBanner();
     HitStop = 0;
-    // The window's state of a stage left mid-message would otherwise reach the hash.
-    MessageState = MessageStateRecord{};
-    MessageFrames = 0;
-    MessageWindowOpening = 0;
-    MessageWindowClosing = 0;
 
     for (int i = 0; i < 16; ++i) SpawnAmbientParticle(i % 4, i);
 
@@ -149,5 +182,8 @@ void UpdateStage() {
         if (ProgressBlock.PlayFrames >= PlayTimeMiracleFrames) UnlockMiracle(MiracleLongPlay);
     }
 
-    DrawStage();
+    if (EndStagePass())
+        DrawLeavingFrame();
+    else
+        DrawStage();
 }

@@ -32,10 +32,9 @@ protected:
     static void ResetStage() {
         BuildTrigTables();
         SeedRandom(4321);
-        ClearStageForTest();
+        ClearStage();
         std::memset(&StageMap, 0, sizeof StageMap);
         std::memset(ChipDamage, 0, sizeof ChipDamage);
-        std::memset(&MessageState, 0, sizeof MessageState);
         StageMap.SizeX = 40;
         StageMap.SizeY = 30;
         SceneId = SceneStage;

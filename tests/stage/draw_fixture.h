@@ -15,8 +15,7 @@ protected:
         FrameTest::SetUp();
         BuildTrigTables();
         SeedRandom(7);
-        ClearStageForTest();
-        std::memset(&MessageState, 0, sizeof MessageState);
+        ClearStage();
         for (auto& row : SheetHandles)
             for (int& h : row) h = -1;
         for (int& h : GlyphHandles) h = -1;

@@ -311,42 +311,6 @@ TEST_F(StageFrameTest, BilinearLeftOffAndTheDrawingAreaWhole) {
     EXPECT_EQ(Pixel(338, 240), 0x0000ffu);
 }
 
-TEST_F(StageFrameTest, ReturnToTheTitleOnF1OrAClearedSession) {
-    for (int how = 0; how < 2; ++how) {
-        SceneId = SceneStage;
-        SceneFrame = 500;
-        HitStop = 3;
-        ShakeCounter = 5;
-        ReplayOverflow = 0;
-        ScreenCaptureRequest = 0;
-        MessageState.EventPause = 1;
-        MessageState.MessageOpen = 1;
-        if (how == 0)
-            headless::SetKey(KEY_INPUT_F1, true);
-        else
-            StageSessionFlag = 0;
-        ReplayMode = how == 1 ? ReplayPlayback : ReplayNone;
-        DrawStage();
-        headless::ReleaseAllKeys();
-        EXPECT_EQ(SceneId, SceneTitle) << how;
-        EXPECT_EQ(SceneFrame, 0);
-        EXPECT_EQ(HitStop, 0);
-        EXPECT_EQ(ShakeCounter, 4) << "counted down first";
-        EXPECT_EQ(StageSessionFlag, 1);
-        EXPECT_EQ(ReplayOverflow, 1);
-        EXPECT_EQ(ScreenCaptureRequest, 1);
-        EXPECT_EQ(MessageState.EventPause, 0);
-        EXPECT_EQ(MessageState.MessageOpen, 0);
-        EXPECT_EQ(ReplayMode, ReplayNone) << "a playback ends";
-    }
-    // Otherwise the stage stays.
-    SceneId = SceneStage;
-    SceneFrame = 500;
-    DrawStage();
-    EXPECT_EQ(SceneId, SceneStage);
-    EXPECT_EQ(SceneFrame, 500);
-}
-
 TEST_F(StageFrameTest, PaintingChangesNoState) {
     SheetHandles[SheetPl00][0] = -1;
     Heroine.state = 4;

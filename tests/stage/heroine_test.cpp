@@ -478,7 +478,7 @@ TEST_F(HeroineTest, LandingSetsTheStateByHeldDirectionAndAction) {
 }
 
 TEST(EffectsActorsTest, ShakeOnlyGrowsAndTheFootPuffSitsUnderHer) {
-    ClearStageForTest();
+    ClearStage();
     ShakeCounter = 20;
     RaiseShake(8);
     EXPECT_EQ(ShakeCounter, 20);

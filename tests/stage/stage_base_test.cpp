@@ -13,31 +13,38 @@
 
 using StageBaseTest = StageTest;
 
-TEST_F(StageBaseTest, ClearFunctionsGiveTheStartValues) {
-    std::memset(HostilePool, 0x5a, sizeof HostilePool);
-    std::memset(EffectPool, 0x5a, sizeof EffectPool);
-    std::memset(SiteTable, 0x5a, sizeof SiteTable);
-    Lap = 5;
-    LapFrame = 3;
-    BossIndex = 7;
-    JumpHoldFrames = 9;
-    FlashLength = 4;
-    CameraX = 100;
-    RoamingGroup = 3;
-    EditorPlayTest = 1;
-    ClearStageForTest();
-    const ObjectRecord zero{};
-    EXPECT_EQ(std::memcmp(&HostilePool[511], &zero, sizeof zero), 0);
-    EXPECT_EQ(std::memcmp(&EffectPool[2047], &zero, sizeof zero), 0);
-    EXPECT_EQ(SiteTable[79].state, 0);
-    EXPECT_EQ(Lap, 0);
+TEST_F(StageBaseTest, ClearStageGivesTheStartValues) {
+    for (const StageDirt& d : EveryStageDirt) d.apply();
+    ClearStage();
+    const auto zeroed = [](const void* p, std::size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (std::size_t i = 0; i < n; ++i)
+            if (b[i] != 0) return false;
+        return true;
+    };
+    EXPECT_TRUE(zeroed(Actors, sizeof Actors));
+    EXPECT_TRUE(zeroed(HostilePool, sizeof HostilePool));
+    EXPECT_TRUE(zeroed(PlayerSidePool, sizeof PlayerSidePool));
+    EXPECT_TRUE(zeroed(EffectPool, sizeof EffectPool));
+    EXPECT_TRUE(zeroed(AmbientPool, sizeof AmbientPool));
+    EXPECT_TRUE(zeroed(ItemPool, sizeof ItemPool));
+    EXPECT_TRUE(zeroed(EmoteSlots, sizeof EmoteSlots));
+    EXPECT_TRUE(zeroed(SiteTable, sizeof SiteTable));
+    EXPECT_TRUE(zeroed(RadarBlips, sizeof RadarBlips));
     EXPECT_EQ(LapFrame, 48);
     EXPECT_EQ(BossIndex, 9999);
-    EXPECT_EQ(JumpHoldFrames, 0);
-    EXPECT_EQ(FlashLength, 0);
-    EXPECT_EQ(CameraX, 0.0f);
-    EXPECT_EQ(RoamingGroup, 0);
-    EXPECT_EQ(EditorPlayTest, 1);  // the editor's switch is the editor's own
+    for (int32_t v : {int32_t(Lap), ClearCountdown, BossPhase, int32_t(GradeAllowed), int32_t(HeroineWasHit),
+                      HoverState, RidingPartner, JumpHoldFrames, RecoveryTimer, SpecialTimer, HeroineShotCount,
+                      int32_t(RoamingActive), int32_t(RoamingGroup), SpawnsSinceCarrier, int32_t(CameraMode),
+                      ShakeCounter, FlashRemaining, FlashLength, int32_t(EditorPlayTest),
+                      int32_t(EditorMouseOutside), MessageWindowOpening, MessageWindowClosing})
+        EXPECT_EQ(v, 0);
+    for (float v : {CameraX, CameraY, CameraTargetX, CameraTargetY}) EXPECT_EQ(v, 0.0f);
+    const MessageStateRecord& m = MessageState;
+    for (int32_t v : {int32_t(m.MessageKind), int32_t(m.MessageOpen), int32_t(m.NextNewsId), int32_t(m.MessageId),
+                      int32_t(m.EventPause), m.NewsTimer, int32_t(m.MessageLine), int32_t(m.NextNewsKind)})
+        EXPECT_EQ(v, 0);
+    EXPECT_EQ(MessageFrames, 0u);
     EXPECT_EQ(&Partner, &Actors[1]);
     EXPECT_EQ(reinterpret_cast<char*>(&Partner) - reinterpret_cast<char*>(&Heroine), 80);
 }
@@ -163,14 +170,14 @@ TEST_F(StageBaseTest, HashSeesEveryFamilyButNotPaddingOrDisplayState) {
         {"generator", [] { GetRand(5); }},
     };
     for (const Change& c : changes) {
-        ClearStageForTest();
+        ClearStage();
         SeedRandom(12345);
         const uint64_t before = StageStateHash();
         c.apply();
         EXPECT_NE(StageStateHash(), before) << c.name;
     }
 
-    ClearStageForTest();
+    ClearStage();
     SeedRandom(12345);
     const uint64_t before = StageStateHash();
     reinterpret_cast<unsigned char*>(&HostilePool[3])[1] = 0x77;  // padding after kind

@@ -16,7 +16,7 @@ protected:
         FrameTest::SetUp();
         BuildTrigTables();
         SeedRandom(99);
-        ClearStageForTest();
+        ClearStage();
         std::memset(&StageMap, 0, sizeof StageMap);
         std::memset(ChipDamage, 0, sizeof ChipDamage);
         StageMap.SizeX = 30;

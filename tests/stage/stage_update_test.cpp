@@ -91,6 +91,20 @@ TEST_F(StageUpdateTest, StartClearsEveryPoolAndGlobalAndPlacesTheActors) {
     EXPECT_EQ(CurrentRunRecord.avgFaith, 500);
 }
 
+TEST_F(StageUpdateTest, TheStartUndoesAChangeToAnyFieldTheStageResetOwns) {
+    const auto start = [] {
+        SeedRandom(777);
+        InitStage();
+        return StageStateHash();
+    };
+    const uint64_t clean = start();
+    for (const StageDirt& d : EveryStageDirt) {
+        d.apply();
+        EXPECT_NE(StageStateHash(), clean) << d.name << ": a change the hash does not see proves nothing";
+        EXPECT_EQ(start(), clean) << d.name;
+    }
+}
+
 TEST_F(StageUpdateTest, TheEditorsStageSkipsTheOpeningAndWaitsForThePlayTest) {
     // Switches left on by an earlier visit do not reach the new visit's first pass.
     SceneId = SceneMapEditor;
@@ -196,6 +210,73 @@ TEST_F(StageUpdateTest, InPlaybackTheClearEndsAtTheTitle) {
     EXPECT_EQ(SceneFrame, 0);
     EXPECT_EQ(ResultsFrame, 9);
     EXPECT_EQ(ReplayMode, ReplayNone);
+}
+
+TEST_F(StageUpdateTest, EveryPassCountsTheShakeDownAndMovesTheCamera) {
+    StageMap.SizeX = 60;
+    StageMap.SizeY = 40;
+    const struct {
+        const char* name;
+        int32_t scene, frame, hitStop;
+    } cases[] = {
+        {"opening", SceneStage, 100, 0},
+        {"play", SceneStage, 300, 0},
+        {"hit-stop", SceneStage, 300, 2},
+        {"frozen editor", SceneMapEditor, 300, 0},
+    };
+    for (const auto& c : cases) {
+        SceneId = c.scene;
+        SceneFrame = c.frame;
+        HitStop = c.hitStop;
+        EditorPlayTest = 0;
+        ShakeCounter = 6;
+        CameraX = CameraY = 1000;
+        CameraTargetX = CameraTargetY = 0;
+        UpdateStage();
+        EXPECT_EQ(ShakeCounter, 5) << c.name;
+        EXPECT_LT(CameraX, 1000.0f) << c.name;
+        EXPECT_LT(CameraY, 1000.0f) << c.name;
+        EXPECT_EQ(SceneId, c.scene) << c.name;
+    }
+    SceneId = SceneStage;
+    HitStop = 0;
+}
+
+TEST_F(StageUpdateTest, F1OrAClearedSessionReturnsToTheTitle) {
+    for (int how = 0; how < 2; ++how) {
+        SceneId = SceneStage;
+        SceneFrame = 500;
+        HitStop = 3;
+        ShakeCounter = 5;
+        ReplayOverflow = 0;
+        ScreenCaptureRequest = 0;
+        MessageState.EventPause = 1;
+        MessageState.MessageOpen = 1;
+        if (how == 0)
+            headless::SetKey(KEY_INPUT_F1, true);
+        else
+            StageSessionFlag = 0;
+        ReplayMode = how == 1 ? ReplayPlayback : ReplayNone;
+        UpdateStage();
+        headless::ReleaseAllKeys();
+        EXPECT_EQ(SceneId, SceneTitle) << how;
+        EXPECT_EQ(SceneFrame, 0);
+        EXPECT_EQ(HitStop, 0);
+        EXPECT_EQ(ShakeCounter, 4) << "counted down first";
+        EXPECT_EQ(StageSessionFlag, 1);
+        EXPECT_EQ(ReplayOverflow, 1);
+        EXPECT_EQ(ScreenCaptureRequest, 1);
+        EXPECT_EQ(MessageState.EventPause, 0);
+        EXPECT_EQ(MessageState.MessageOpen, 0);
+        EXPECT_EQ(ReplayMode, ReplayNone) << "a playback ends";
+    }
+    // Otherwise the stage stays.
+    SceneId = SceneStage;
+    SceneFrame = 500;
+    HitStop = 3;
+    UpdateStage();
+    EXPECT_EQ(SceneId, SceneStage);
+    EXPECT_EQ(SceneFrame, 500);
 }
 
 TEST_F(StageUpdateTest, RadarOnOddFramesAndThePlayTimeMiracle) {

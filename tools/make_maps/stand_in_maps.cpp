@@ -28,7 +28,8 @@ constexpr int ChipRock = 1;
 constexpr int ChipSurface = 2;
 constexpr int ChipLedge = 5;
 constexpr int ChipAnimated = 88;
-constexpr int BreakableChips[4] = {16, 34, 35, 57};
+constexpr int BreakableChips[4] = {ChipBreakableRow1, ChipBreakableRow2Left, ChipBreakableRow2Right,
+                                   ChipBreakableRow3};
 
 struct Builder {
     StageMapImage* map;

@@ -12,6 +12,7 @@
 #include "stage/actor_states.h"
 #include "stage/hostile_kinds.h"
 #include "frame/sheet_slots.h"
+#include "stage/stage.h"
 #include "stage/stage_draw.h"
 #include "stage/stage_globals.h"
 #include "stage/stage_map.h"
@@ -307,17 +308,7 @@ int FindPlacedState(const char* name) {
 }
 
 void PlaceQuietStage() {
-    ClearActors();
-    ClearHostilePool();
-    ClearPlayerSidePool();
-    ClearEffectPool();
-    ClearAmbientPool();
-    ClearItemPool();
-    ClearEmoteSlots();
-    ClearSiteTable();
-    ClearRadarBlips();
-    ClearStageGlobals();
-    std::memset(&MessageState, 0, sizeof MessageState);
+    ClearStage();
     std::memset(&StageMap, 0, sizeof StageMap);
     std::memset(ChipDamage, 0, sizeof ChipDamage);
     StageMap.SizeX = 40;
