@@ -1,5 +1,6 @@
 // The message window: opening a message (TriggerMessage), its per-frame timing and keys,
-// the news countdown and scheduling, drawing, and the stage-start entry point.
+// the news countdown and scheduling, and the stage-start entry point (message_draw.cpp
+// paints it).
 #include "stage/message_window.h"
 
 #include <climits>
@@ -16,6 +17,7 @@
 #include "frame/trig_random.h"
 #include "messages/message_tables.h"
 #include "platform/DxLib.h"
+#include "stage/actor_states.h"
 #include "stage/emotes.h"
 #include "stage/stage_globals.h"
 #include "stage/stage_math.h"
@@ -26,10 +28,6 @@ uint32_t MessageFrames;
 int32_t MessageWindowOpening;
 int32_t MessageWindowClosing;
 
-constexpr int SlideSteps = 30;
-constexpr int HeroineDefeated = 6;
-constexpr int WindowSheet = 7;
-constexpr int FaceSheet = 115;
 
 // Event dialogue 0, stage H's dialogue 1, and stage A's lap-4 tutorial and tip 4.
 static bool HoldsGame(int kind, int id) {
@@ -95,8 +93,7 @@ void TriggerMessage(uint8_t kind, uint8_t id) {
     }
 }
 
-// The record shown; nullptr when the state names no table.
-static const MessageRecord* CurrentRecord() {
+const MessageRecord* CurrentMessageRecord() {
     int count = 0;
     const Message* table = MessageTableOf(MessageState.MessageKind, &count);
     if (table == nullptr || MessageState.MessageId >= count) return nullptr;
@@ -221,7 +218,7 @@ void UpdateMessageWindow() {
         MessageWindowClosing = 1;
     if (MessageState.EventPause == 0) MessageFrames += 1;
 
-    const MessageRecord* rec = CurrentRecord();
+    const MessageRecord* rec = CurrentMessageRecord();
     if (rec == nullptr) return;
     const float limit = static_cast<float>(static_cast<double>(rec->time) * 1.1);
     const bool advance = static_cast<float>(MessageFrames) >= limit || HoldText[0] == 1 ||
@@ -246,42 +243,6 @@ void UpdateMessageWindow() {
         return;
     }
     ScheduleNextNews(rec->endMarker);
-}
-
-int MessageWindowSlide() {
-    if (MessageWindowOpening != 0) {
-        const int k = MessageWindowOpening;
-        return (SlideSteps - k) * (SlideSteps - k) / 16;
-    }
-    if (MessageWindowClosing != 0) return MessageWindowClosing * MessageWindowClosing / 16;
-    return 0;
-}
-
-void DrawMessageWindow() {
-    if (MessageState.MessageOpen != 1) return;
-    if (MessagesSetting() == 0 && MessageState.EventPause != 1 && SceneId != SceneRecords) return;
-    const MessageRecord* rec = CurrentRecord();
-    if (rec == nullptr) return;
-    const int s = MessageWindowSlide();
-    const int window = SheetCell(WindowSheet, 0);
-
-    SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 255);
-    DrawGraph(0, 426 + s, window, 1);
-    if (MessageState.EventPause == 1) {
-        // Red while the window holds the game.
-        SetDrawBright(255, 128, 128);
-        SetDrawBlendMode(DX_BLENDMODE_ALPHA, 96);
-        DrawGraph(0, 426 + s, window, 1);
-        SetDrawBright(255, 255, 255);
-    }
-    SetDrawBlendMode(DX_BLENDMODE_ALPHA, 128);
-    DrawFormatStringToHandle(77, 436 + s, ColourBlack, MessageFont, "%s", rec->line1);
-    DrawFormatStringToHandle(77, 456 + s, ColourBlack, MessageFont, "%s", rec->line2);
-    SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 255);
-    DrawFormatStringToHandle(76, 435 + s, ColourPink, MessageFont, "%s", rec->line1);
-    DrawFormatStringToHandle(76, 455 + s, ColourPink, MessageFont, "%s", rec->line2);
-    SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 255);
-    DrawGraph(-s, 416, SheetCell(FaceSheet, rec->portrait), 1);
 }
 
 void BuildStageMessages() {

@@ -21,8 +21,11 @@ struct MessageStateRecord {
 
 extern MessageStateRecord MessageState;
 
+// The steps the window takes to slide in, and to slide out.
+constexpr int SlideSteps = 30;
+
 // Beside the state: the frames the shown record has been counted, and the opening and closing
-// slide steps (0, or 1..30). The one-time tip flags, TipShown, are the tables' (message_tables.h).
+// slide steps (0, or 1..SlideSteps). The one-time tip flags, TipShown, are the tables' (message_tables.h).
 extern uint32_t MessageFrames;
 extern int32_t MessageWindowOpening;
 extern int32_t MessageWindowClosing;
@@ -33,6 +36,9 @@ extern int32_t MessageWindowClosing;
 void TriggerMessage(uint8_t kind, uint8_t id);
 // Once per frame: news countdown while closed; slides, record timing and keys while open.
 void UpdateMessageWindow();
+// The record shown; nullptr when the state names no table.
+const MessageRecord* CurrentMessageRecord();
+// The window and its lines (message_draw.cpp).
 void DrawMessageWindow();
 // The window's slide in pixels for the current step (opening, closing, or 0 while shown).
 int MessageWindowSlide();

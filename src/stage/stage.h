@@ -5,10 +5,9 @@
 //   emotes, radar, camera, message_window, run_record and stage_map (file, collision,
 //   breaking, hazards); the state lives in stage_pools and stage_globals, stage_hash sums it.
 // - Picture: every file that paints the stage ends in _draw (effect_draw, hostile_draw,
-//   hud_draw, item_draw, map_draw, overlay_draw, player_draw, site_draw, world_draw, and
-//   stage_draw, the frame back to front), helped by draw_notation.h and sprite_frames;
-//   they only read the state. Two play files keep a small painter of their own:
-//   DrawRadar in radar.cpp and DrawMessageWindow in message_window.cpp.
+//   hud_draw, item_draw, map_draw, message_draw, overlay_draw, player_draw, radar_draw,
+//   site_draw, world_draw, and stage_draw, the frame back to front), helped by
+//   draw_notation.h and sprite_frames; they only read the state.
 // - Editor: map_editor.cpp, its pass over the stage in scene 50.
 //
 // What the frame, the message window and the screens see of the stage: the emote
