@@ -9,16 +9,14 @@
 # of those: a pass the machine held up in one play is seldom held up in every play, so this
 # is the heaviest pass by its own drawing.
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
+source "$(dirname "$0")/../scripts/common.sh"
+root="$ROOT"
 build="$(realpath "$1")"
 stages="${2:-ABCDEFGH}"
 cpu="${3:-5}"
 plays="${4:-1}"
-folder="$(mktemp -d "${TMPDIR:-/tmp}/zanthira_frame_times_XXXXXX")"
+folder="$(scratch_game_folder "$build" frame_times)"
 trap 'rm -rf "$folder"' EXIT
-mkdir -p "$folder"/{Data,Replay,MapData}
-cp "$build"/stand_in_maps/MapData/*.vxe "$folder/MapData/"
-ln -s "$build/stand_ins/Resource.vxa" "$folder/Resource.vxa"
 
 for (( i = 0; i < ${#stages}; i++ )); do
   stage="${stages:i:1}"

@@ -11,7 +11,9 @@ exe="$(realpath "$1")"
 game="$(realpath "$2")"
 runs="${3:-9}"
 cpus="${4:-}"
-shim="$(mktemp -d)/first_frame_shim.so"
+scratch="$(mktemp -d "${TMPDIR:-/tmp}/zanthira_first_frame_XXXXXX")"
+trap 'rm -rf "$scratch"' EXIT
+shim="$scratch/first_frame_shim.so"
 cc -O2 -shared -fPIC -o "$shim" "$(dirname "$0")/first_frame_shim.c" -ldl
 
 xvfb-run -a bash -c '

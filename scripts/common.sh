@@ -13,7 +13,7 @@ RUN_PACKAGES=(
 )
 # The clang that builds the fuzz targets (fuzz/run), pinned with its fuzzer runtime.
 CLANG_VERSION=14
-# What the tests, the benchmark and the fuzz targets add (./test).
+# What the tests, the benchmarks and the fuzz targets add (./test).
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth "clang-$CLANG_VERSION" "libclang-rt-$CLANG_VERSION-dev"
@@ -136,9 +136,9 @@ place_attract_demo() {
   rm -f "$stamp"
   scratch="$(mktemp -d "${TMPDIR:-/tmp}/zanthira_demo_out_XXXXXX")" || return
   if "$build/tools/make_demo/make_demo" "$game" "$scratch/demo1.dat"; then
-    place_file always "$scratch/demo1.dat" "$game/Replay/demo1.dat"
-    demo_stamp "$build" "$game" >"$stamp.part.$$"
-    mv -f "$stamp.part.$$" "$stamp"
+    place_file always "$scratch/demo1.dat" "$game/Replay/demo1.dat" &&
+      demo_stamp "$build" "$game" >"$stamp.part.$$" &&
+      mv -f "$stamp.part.$$" "$stamp" || { rm -rf "$scratch"; return 1; }
   else
     echo "prepare_game_folder: no attract demo was recorded for $game" >&2
     rm -f "$game/Replay/demo1.dat"

@@ -21,10 +21,7 @@ trap 'rm -rf "$log"' EXIT
 
 # One clearing run, painted every eighth pass and through the whole fight: the long pole,
 # so it starts first and the test programs run beside it.
-folder="$log/game"
-mkdir -p "$folder"/{Data,Replay,MapData}
-cp "$release"/stand_in_maps/MapData/*.vxe "$folder/MapData/"
-ln -s "$release/stand_ins/Resource.vxa" "$folder/Resource.vxa"
+folder="$(scratch_game_folder "$release" tsan_game "$log")"
 cp "$ROOT/tests/fixtures/clear_$stage.rep" "$folder/Replay/clear.rep"
 (cd "$folder" && "$build/tools/stage_run/stage_run" --play clear.rep --summary --paint-every 8 --paint-fight \
    >"$log/played.lines" 2>"$log/played.err") &

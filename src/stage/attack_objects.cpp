@@ -18,7 +18,7 @@ namespace {
 
 constexpr int32_t AimedShotLife = 48;
 constexpr int32_t RoamingShotLife = 128;
-constexpr int32_t Unstrikable = 999999;
+constexpr uint8_t InFlight = 1;  // an attack object as issued, before it is stunned or spent
 constexpr uint8_t Harmless = 5;  // an attack object's fuse, fade or resting phase
 
 // The stage-H boss's ball keeps to fixed world lines, whatever the map.
@@ -68,7 +68,7 @@ void Aim(ObjectRecord& o, uint8_t a, float speed) {
 }
 
 void MoveShot(ObjectRecord* o, int32_t life) {
-    if (o->state != 1) {
+    if (o->state != InFlight) {
         o->state = 0;
         return;
     }
@@ -302,13 +302,13 @@ void SpawnBossPattern(ObjectRecord& o, int32_t pattern, const ObjectRecord& src,
 
 void End(ObjectRecord& o) { o.state = 0; }
 
-// A shot that only flies: any state but 1 ends it at once.
+// A shot that only flies: any state but InFlight ends it at once.
 void ShotOnlyInFlight(ObjectRecord& o) {
-    if (o.state != 1) End(o);
+    if (o.state != InFlight) End(o);
 }
 
 void RingShotAi(ObjectRecord& o) {
-    if (o.state == 1) {
+    if (o.state == InFlight) {
         if (o.timer >= 4 && o.timer <= 19) Damp(o, 0.9);
         Move(o);
         if (o.timer > 64) {
@@ -323,7 +323,7 @@ void RingShotAi(ObjectRecord& o) {
 }
 
 void HomingShotAi(ObjectRecord& o) {
-    if (o.state == 1) {
+    if (o.state == InFlight) {
         if (o.timer < 8) Damp(o, 0.85);
         SteerTowardWeighted(&o, &Heroine, 16, 210, 12, 1, 16);
         SetVelocity(o, o.angle, o.speed);
@@ -344,7 +344,7 @@ void Burst(ObjectRecord& o, bool sound) {
 }
 
 void MineAi(ObjectRecord& o) {
-    if (o.state != 1) {  // stunned or spent: a missile too
+    if (o.state != InFlight) {  // stunned or spent: a missile too
         Burst(o, true);
         return;
     }
@@ -364,7 +364,7 @@ void MineAi(ObjectRecord& o) {
 }
 
 void BlastAi(ObjectRecord& o) {
-    if (o.state == 1 && o.timer >= 48) {
+    if (o.state == InFlight && o.timer >= 48) {
         o.state = Harmless;
         o.timer = 0;
     } else if (o.state == Harmless && o.timer >= 8) {
@@ -410,7 +410,7 @@ void Sweep(ObjectRecord& o) {
 }
 
 void SweepShotAi(ObjectRecord& o) {
-    if (o.state == 1) {
+    if (o.state == InFlight) {
         if (o.timer == 60) PlaySoundEffect(SeEshot2, DX_PLAYTYPE_BACK);
         if (o.timer > 60) {
             Sweep(o);
@@ -458,7 +458,7 @@ void CrossBeamAi(ObjectRecord& o) {
         return;
     }
     Move(o);
-    if (o.state != 1 || o.timer <= 4) return;
+    if (o.state != InFlight || o.timer <= 4) return;
     if (o.param == 0) {
         End(o);
         return;
@@ -473,7 +473,7 @@ void CrossBeamAi(ObjectRecord& o) {
 
 void DriftAi(ObjectRecord& o) {
     if (o.timer % 64 == 4 * o.param) {
-        if (o.state == 1)
+        if (o.state == InFlight)
             o.state = Harmless;
         else if (o.state == Harmless)
             o.state = 1;
@@ -513,7 +513,7 @@ void TurretFrame(ObjectRecord& o) {
 }
 
 void TurretAi(ObjectRecord& o) {
-    if (o.state == 1)
+    if (o.state == InFlight)
         StarShotFrame(o);
     else if (o.state == Harmless)
         TurretFrame(o);
@@ -531,7 +531,7 @@ void BallAi(ObjectRecord& o) {
         if (o.timer > 12) End(o);
         return;
     }
-    if (o.state != 1) {
+    if (o.state != InFlight) {
         Move(o);
         return;
     }
@@ -592,7 +592,7 @@ void SpawnBossAttack(int32_t pattern, const ObjectRecord* source, int32_t n) {
         o.x = source->x + static_cast<float>(42 * s);
         o.y = source->y + 26;
         Aim(o, AimAtHeroine(o.x, o.y), 3.0f);
-        o.value = 999999;
+        o.value = Unstrikable;
         break;
     }
     case 2:

@@ -123,7 +123,7 @@ void DrawAttackObject(const ObjectRecord& h, int32_t sh) {
     const int32_t t = h.timer, f = SceneFrame;
     const float x = h.x, y = h.y + static_cast<float>(sh);
     const double own = SpinOf(h.angle), turning = SpinOf(WrapMul(8, f) % 256), slow = SpinOf(f % 256);
-    const bool issuing = h.state == 5;
+    const bool issuing = h.state == HostileIssued;
     switch (h.kind) {
     case HostileKindAimedShot:
     case HostileKindRoamingShot: {

@@ -374,7 +374,9 @@ void DrawOrderAura(int32_t sh) {
     const ObjectRecord& p = Partner;
     if (p.state != PartnerActing) return;
     const uint8_t k = p.kind;
-    if (k != 2 && k != 3 && k != 5 && k != 6 && k != 7) return;
+    if (k != PartnerShotOrder && k != PartnerFieldOrder && k != PartnerGatherOrder && k != PartnerLaunch &&
+        k != PartnerFailedGathering)
+        return;
     const int32_t t = p.timer, b = BlinkBit();
     const int32_t q = 24 * b + 180;
     const float x = p.x, y = p.y - 10 + static_cast<float>(sh);
@@ -387,10 +389,10 @@ void DrawOrderAura(int32_t sh) {
     } else if (t >= 16 && t < 64) {
         BlendAdd(t < 48 ? q : q * (64 - t) / 16);
         Sprite(x, y, 1.0, SpinOf(2 * t % 256), ring);
-    } else if (t >= 96 && t < 112 && k == 5) {
+    } else if (t >= 96 && t < 112 && k == PartnerGatherOrder) {
         Darken();
         DrawGatheringGather(x, y, t);
-    } else if (t >= 112 && (k == 7 || (k == 5 && t < 820))) {
+    } else if (t >= 112 && (k == PartnerFailedGathering || (k == PartnerGatherOrder && t < 820))) {
         Darken();
         DrawCountdown(t);
         DrawGatheringRings(x, y, t);

@@ -49,7 +49,7 @@ void IssueByCadence(SiteRecord& site, int32_t liveSites) {
     if (SiteCadenceSpawns(liveSites, site.level, site.spawnTimer, site.liveEnemies)) SpawnFromSite(0, &site);
 }
 
-void ClearStage() {
+void StartStageClear() {
     ClearCountdown = 1;
     StopSoundMem(BgmHandle);
     char path[64];
@@ -202,7 +202,7 @@ void UpdateSites() {
                     OpenLapGates();
                 } else if (BossPhase <= 0) {
                     // A ritual can empty the last lap while the boss lives: the clear waits for it.
-                    ClearStage();
+                    StartStageClear();
                 }
             }
         }
